@@ -1,0 +1,134 @@
+#include "files/NumberForm.h"
+
+#include <QByteArray>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarvelo {
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Length of the leading decimal number at text[from..] (sign, digits, point, digits, exponent).
+qsizetype numberLength(QStringView text, qsizetype from, bool allowExponent)
+{
+    qsizetype i = from;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (allowExponent && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
+        const qsizetype expStart = j;
+        while (j < text.size() && isDigit(text[j])) ++j;
+        if (j > expStart) i = j;
+    }
+    return i - from;
+}
+
+double toDouble(QStringView number)
+{
+    const QByteArray latin = number.toLatin1();
+    return std::strtod(latin.constData(), nullptr);
+}
+
+// Shortest "%.*g" text with at most 15 significant digits that reads back as the value.
+QByteArray shortestDigits(double value)
+{
+    char buffer[64];
+    for (int precision = 1; precision <= 15; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value) return QByteArray(buffer);
+    }
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return QByteArray(buffer);
+}
+
+// Turns the printf exponent form ("1e-05") into the plain decimal form where it is short enough
+// to read, and into the "1E-05" form otherwise.
+QString plainOrExponent(const QByteArray& digits)
+{
+    const qsizetype e = digits.indexOf('e');
+    if (e < 0) return QString::fromLatin1(digits);
+    const int exponent = digits.mid(e + 1).toInt();
+    QByteArray mantissa = digits.left(e);
+    const bool negative = mantissa.startsWith('-');
+    if (negative) mantissa.remove(0, 1);
+    if (exponent >= -10 && exponent < 15) {
+        QByteArray significand = mantissa;
+        significand.replace(".", "");
+        QByteArray plain;
+        if (exponent < 0) {
+            plain = "0." + QByteArray(-exponent - 1, '0') + significand;
+        } else {
+            plain = significand;
+            if (plain.size() <= exponent) plain += QByteArray(exponent + 1 - plain.size(), '0');
+            else plain.insert(exponent + 1, '.');
+        }
+        return QString::fromLatin1((negative ? "-" : "") + plain);
+    }
+    const QByteArray sign = exponent < 0 ? "-" : "+";
+    return QString::fromLatin1((negative ? "-" : "") + mantissa + "E" + sign +
+                               QByteArray::number(std::abs(exponent)).rightJustified(2, '0'));
+}
+
+}  // namespace
+
+double LenientNumber(QStringView text, bool allowExponent)
+{
+    qsizetype start = 0;
+    while (start < text.size() && (text[start] == u' ' || text[start] == u'\t')) ++start;
+    const qsizetype length = numberLength(text, start, allowExponent);
+    return length == 0 ? 0.0 : toDouble(text.mid(start, length));
+}
+
+std::optional<double> StrictNumber(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || numberLength(trimmed, 0, true) != trimmed.size()) return std::nullopt;
+    return toDouble(trimmed);
+}
+
+double RoundHalfEven(double value)
+{
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(saved);
+    return rounded;
+}
+
+QString GeneralNumberForm(double value)
+{
+    if (value == 0) return QStringLiteral("0");
+    return plainOrExponent(shortestDigits(value));
+}
+
+QString InvariantNumberForm(double value)
+{
+    QString text = GeneralNumberForm(value);
+    if (text.startsWith(QLatin1String("0."))) text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0."))) text.remove(1, 1);
+    return value < 0 ? text : QLatin1Char(' ') + text;
+}
+
+QString FixedDecimalsForm(double value, int maxDecimals)
+{
+    QString text = QString::number(value, 'f', maxDecimals);
+    while (text.endsWith(u'0') && text.indexOf(u'.') < text.size() - 2) text.chop(1);
+    if (text == QLatin1String("-0.0")) text = QStringLiteral("0.0");
+    return text;
+}
+
+}  // namespace tarvelo

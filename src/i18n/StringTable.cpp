@@ -1,0 +1,67 @@
+#include "i18n/StringTable.h"
+
+#include "app/ApplicationState.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace tarvelo {
+namespace {
+
+constexpr int kFirstId = 101;
+constexpr int kLastId = 300;
+constexpr int kEnglishOffset = 10000;
+
+struct Entry {
+    QString english;
+    QString japanese;
+};
+
+QString unescape(QStringView field)
+{
+    QString text = field.toString();
+    text.replace(QLatin1String("\\r"), QLatin1String("\r")).replace(QLatin1String("\\n"), QLatin1String("\n"));
+    return text;
+}
+
+// The table is compiled into the binary; it is read once, on first use.
+const QHash<int, Entry>& table()
+{
+    static const QHash<int, Entry> entries = [] {
+        QHash<int, Entry> result;
+        QFile file(QStringLiteral(":/i18n/strings.tsv"));
+        if (!file.open(QIODevice::ReadOnly)) qFatal("string table resource is missing");
+        const QString content = QString::fromUtf8(file.readAll());
+        const auto lines = QStringView(content).split(u'\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {  // line 0 holds the column names
+            if (lines[i].isEmpty()) continue;
+            const auto fields = lines[i].split(u'\t');
+            if (fields.size() != 3) qFatal("string table line %lld is damaged", static_cast<long long>(i + 1));
+            result.insert(fields[0].toInt(), Entry{unescape(fields[1]), unescape(fields[2])});
+        }
+        return result;
+    }();
+    return entries;
+}
+
+}  // namespace
+
+QString EnglishText(int id)
+{
+    return table().value(id).english;
+}
+
+QString JapaneseText(int id)
+{
+    return table().value(id).japanese;
+}
+
+QString ResString(const ApplicationState& state, int id)
+{
+    const int key = id + state.LanguageOffset;
+    if (key >= kFirstId + kEnglishOffset && key <= kLastId + kEnglishOffset) return EnglishText(key - kEnglishOffset);
+    if (key < kFirstId || key > kLastId) return QString();
+    return state.SystemLanguageName == QLatin1String("Japanese") ? JapaneseText(key) : EnglishText(key);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvelo {
+
+struct ApplicationState;
+
+// The text of string-table id + LanguageOffset. Ids 101 to 300 give the Japanese text on a Japanese
+// system and the English one elsewhere; ids 10101 to 10300 always give the English text.
+QString ResString(const ApplicationState& state, int id);
+
+// The raw table entries, for the tests and for tools that list every text.
+QString EnglishText(int id);
+QString JapaneseText(int id);
+
+}  // namespace tarvelo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+namespace tarvelo {
+
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
+
+enum class MsgButtons { Ok, OkCancel, YesNo, RetryCancel };
+enum class MsgIcon { None, Critical, Exclamation, Information };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+
+struct MessageRequest {
+    QString text;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    QString title;
+};
+
+// Who answers a message box: the desktop's dialog in the application, a script in the tests.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MsgAnswer answer(const MessageRequest& request) = 0;
+};
+
+// The one way the program shows a message box. Every box is also logged on tarvelo.ui, so a
+// support engineer can follow what a user saw.
+MsgAnswer ShowMessage(MessageService& service, const QString& text, MsgButtons buttons, MsgIcon icon,
+                      const QString& title);
+
+}  // namespace tarvelo

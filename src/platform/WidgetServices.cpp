@@ -1,0 +1,99 @@
+#include "platform/WidgetServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tarvelo {
+namespace {
+
+QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgAnswer fromButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return MsgAnswer::Ok;
+    }
+}
+
+QString casePatterns(const QString& patterns)
+{
+    QStringList out;
+    for (const QString& p : patterns.split(u';', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("*.*")) {
+            out << QStringLiteral("*");
+            continue;
+        }
+        for (const QString& variant : {p.toLower(), p.toUpper()})
+            if (!out.contains(variant)) out << variant;
+    }
+    return out.join(u' ');
+}
+
+}  // namespace
+
+MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
+{
+    QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
+                    QApplication::activeWindow());
+    return fromButton(box.exec());
+}
+
+QStringList QtNameFilters(const QString& pairedFilter)
+{
+    const QStringList parts = pairedFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype paren = description.lastIndexOf(u'(');
+        if (paren > 0) description = description.left(paren).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description, casePatterns(parts[i + 1]));
+    }
+    return filters;
+}
+
+std::optional<QString> WidgetFileDialogService::choose(const FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialFolder);
+    const bool saving = request.mode == FileDialogRequest::Mode::Save;
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = QtNameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.selectedFilter >= 1 && request.selectedFilter <= filters.size()) {
+        const QString selected = filters[request.selectedFilter - 1];
+        dialog.selectNameFilter(selected);
+        // A name typed without an extension gets the one of the chosen filter, as users expect.
+        const QStringList patterns = request.filter.split(u'|').value(2 * request.selectedFilter - 1).split(u';');
+        if (saving && patterns.size() == 1 && patterns[0].startsWith(QLatin1String("*.")) && patterns[0] != QLatin1String("*.*"))
+            dialog.setDefaultSuffix(patterns[0].mid(2).toLower());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace tarvelo

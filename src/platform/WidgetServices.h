@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+namespace tarvelo {
+
+// Message boxes as the desktop shows them, over the window that is active at the time.
+class WidgetMessageService final : public MessageService {
+public:
+    MsgAnswer answer(const MessageRequest& request) override;
+};
+
+// The desktop's open and save dialogs.
+class WidgetFileDialogService final : public FileDialogService {
+public:
+    std::optional<QString> choose(const FileDialogRequest& request) override;
+};
+
+// "All Files (*.*)|*.*|CSV FILE (*.csv)|*.CSV|" as Qt name filters, with the patterns made to
+// match on a case-sensitive file system and "*.*" matching files without an extension too.
+QStringList QtNameFilters(const QString& pairedFilter);
+
+}  // namespace tarvelo

@@ -1,0 +1,90 @@
+#include "files/JoinPath.h"
+#include "files/NumberForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace tarvelo;
+
+struct LenientCase {
+    const char* text;
+    bool exponent;
+    double expected;
+};
+
+void PrintTo(const LenientCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"' << (c.exponent ? " with exponent" : "");
+}
+
+class LenientNumberTest : public ::testing::TestWithParam<LenientCase> {};
+
+TEST_P(LenientNumberTest, ReadsTheLongestLeadingNumber)
+{
+    const auto& c = GetParam();
+    EXPECT_DOUBLE_EQ(LenientNumber(QString::fromUtf8(c.text), c.exponent), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LenientNumberTest,
+                         ::testing::Values(LenientCase{" 100", false, 100}, LenientCase{" .0013", false, 0.0013},
+                                           LenientCase{"12a", false, 12}, LenientCase{"abc", false, 0},
+                                           LenientCase{"", false, 0}, LenientCase{"-000001", false, -1},
+                                           LenientCase{"-00.010", false, -0.01}, LenientCase{"000.052\r\n", false, 0.052},
+                                           LenientCase{"1.2.3", false, 1.2}, LenientCase{"-", false, 0},
+                                           LenientCase{"1E-05", false, 1}, LenientCase{"1E-05", true, 1e-5},
+                                           LenientCase{"2e", true, 2}, LenientCase{"  +7", false, 7}));
+
+TEST(StrictNumber, AcceptsOnlyAWholeNumber)
+{
+    EXPECT_EQ(StrictNumber(u"38400"), 38400.0);
+    EXPECT_EQ(StrictNumber(u" 1.2 "), 1.2);
+    EXPECT_EQ(StrictNumber(u"1E-3"), 0.001);
+    EXPECT_FALSE(StrictNumber(u""));
+    EXPECT_FALSE(StrictNumber(u"abc"));
+    EXPECT_FALSE(StrictNumber(u"12a"));
+    EXPECT_FALSE(StrictNumber(u"x"));
+}
+
+TEST(RoundHalfEven, RoundsHalvesToTheEvenNeighbour)
+{
+    EXPECT_EQ(RoundHalfEven(0.5), 0);
+    EXPECT_EQ(RoundHalfEven(1.5), 2);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(2.6), 3);
+}
+
+TEST(NumberForms, WriteTheFormsOfTheFiles)
+{
+    EXPECT_EQ(InvariantNumberForm(100), " 100");
+    EXPECT_EQ(InvariantNumberForm(0), " 0");
+    EXPECT_EQ(InvariantNumberForm(0.0013), " .0013");
+    EXPECT_EQ(InvariantNumberForm(-0.5), "-.5");
+    EXPECT_EQ(InvariantNumberForm(2999500), " 2999500");
+    EXPECT_EQ(InvariantNumberForm(1e-12), " 1E-12");
+
+    EXPECT_EQ(GeneralNumberForm(100), "100");
+    EXPECT_EQ(GeneralNumberForm(0.0012), "0.0012");
+    EXPECT_EQ(GeneralNumberForm(0.0013 / 1000 * 1000), "0.0013");
+    EXPECT_EQ(GeneralNumberForm(-3.5), "-3.5");
+    EXPECT_EQ(GeneralNumberForm(0.1 + 0.2), "0.3");
+    EXPECT_EQ(GeneralNumberForm(1234.5678), "1234.5678");
+
+    EXPECT_EQ(FixedDecimalsForm(0.0123456, 4), "0.0123");
+    EXPECT_EQ(FixedDecimalsForm(12, 4), "12.0");
+    EXPECT_EQ(FixedDecimalsForm(12.5, 4), "12.5");
+    EXPECT_EQ(FixedDecimalsForm(3, 4), "3.0");
+    EXPECT_EQ(FixedDecimalsForm(1234.5678, 3), "1234.568");
+    EXPECT_EQ(FixedDecimalsForm(0.123, 3), "0.123");
+    EXPECT_EQ(FixedDecimalsForm(0, 3), "0.0");
+    EXPECT_EQ(FixedDecimalsForm(-0.00001, 3), "0.0");
+}
+
+TEST(JoinPath, AddsASeparatorOnlyWhenTheFolderHasNone)
+{
+    const QString sep = QDir::separator();
+    EXPECT_EQ(JoinPath("/data", "Tarvelo.ini"), "/data" + sep + "Tarvelo.ini");
+    EXPECT_EQ(JoinPath("/", "Tarvelo.ini"), "/Tarvelo.ini");
+    EXPECT_EQ(JoinPath("/data/", "a.csv"), "/data/a.csv");
+}

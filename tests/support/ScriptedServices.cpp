@@ -1,0 +1,56 @@
+#include "support/ScriptedServices.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvelo::test {
+namespace {
+
+MsgAnswer defaultAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Ok;
+}
+
+}  // namespace
+
+ScriptedMessages::~ScriptedMessages()
+{
+    for (const auto& request : m_shown) ADD_FAILURE() << "message box nobody expected: " << request.text.toStdString();
+}
+
+MsgAnswer ScriptedMessages::answer(const MessageRequest& request)
+{
+    m_shown.append(request);
+    if (m_answers.empty()) return defaultAnswer(request.buttons);
+    const MsgAnswer next = m_answers.front();
+    m_answers.pop_front();
+    return next;
+}
+
+QList<MessageRequest> ScriptedMessages::take()
+{
+    return std::exchange(m_shown, {});
+}
+
+QStringList ScriptedMessages::takeTexts()
+{
+    QStringList texts;
+    for (const auto& request : take()) texts << request.text;
+    return texts;
+}
+
+std::optional<QString> ScriptedFileDialogs::choose(const FileDialogRequest& request)
+{
+    m_requests.append(request);
+    if (m_answers.empty()) return std::nullopt;
+    std::optional<QString> next = std::move(m_answers.front());
+    m_answers.pop_front();
+    return next;
+}
+
+}  // namespace tarvelo::test
