@@ -3,21 +3,27 @@
 #include "app/ApplicationState.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 namespace tarvelo {
 
 TarveloDialog::TarveloDialog(ApplicationState& state, Platform& platform, QWidget* mainWindow)
-    : QDialog(mainWindow), m_state(state), m_platform(platform), m_mainWindow(mainWindow)
+    // No Qt parent: disabling the main window would disable its child windows too, and the dialog
+    // must stay usable while the main window is disabled. It still stacks above the main window.
+    : QDialog(nullptr), m_state(state), m_platform(platform), m_mainWindow(mainWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // The main window is disabled while the dialog is open; the dialog itself must stay usable.
     setWindowModality(Qt::NonModal);
 }
 
 void TarveloDialog::openOverMainWindow()
 {
-    if (m_mainWindow) m_mainWindow->setEnabled(false);
-    setEnabled(true);
+    if (m_mainWindow) {
+        m_mainWindow->setEnabled(false);
+        winId();
+        if (windowHandle() && m_mainWindow->windowHandle())
+            windowHandle()->setTransientParent(m_mainWindow->windowHandle());
+    }
     show();
     raise();
     activateWindow();
