@@ -48,8 +48,10 @@ std::optional<QString> ScriptedFileDialogs::choose(const FileDialogRequest& requ
 {
     m_requests.append(request);
     if (m_answers.empty()) return std::nullopt;
-    std::optional<QString> next = std::move(m_answers.front());
+    const QString next = m_answers.front().value_or(QString());
+    const bool cancelled = !m_answers.front().has_value();
     m_answers.pop_front();
+    if (cancelled) return std::nullopt;
     return next;
 }
 

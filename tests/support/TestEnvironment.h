@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/LocaleSource.h"
 #include "platform/Platform.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedServices.h"
 
 #include <QString>
