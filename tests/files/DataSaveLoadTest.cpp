@@ -1,7 +1,7 @@
 #include "files/DataSaveLoad.h"
 #include "files/NumberForm.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "UnwritableFolder.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "files/LineReader.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

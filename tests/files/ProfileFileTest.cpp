@@ -1,6 +1,6 @@
 #include "files/ProfileFile.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "UnwritableFolder.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "files/DefaultData.h"
 #include "files/SettingsFile.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "UnwritableFolder.h"
 #include "support/TestEnvironment.h"
 
