@@ -63,6 +63,12 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
     drag->exec(Qt::CopyAction);
 }
 
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressedAt.reset();
+    QLabel::mouseReleaseEvent(event);
+}
+
 void PictureBox::dragEnterEvent(QDragEnterEvent* event)
 {
     if (CarriesPictureBox(event->mimeData())) event->acceptProposedAction();

@@ -79,23 +79,23 @@ protected:
 
 TEST_F(AboutBoxTest, ShowsTitleVersionNoticeAndButtonsInTheSystemLanguage)
 {
-    for (const QString language : {"English", "Japanese"}) {
-        SCOPED_TRACE(language.toStdString());
-        open(language);
+    const std::pair<const char*, const char*> languages[] = {{"English", "&System Info"},
+                                                             {"Japanese", "System Info(&S)"}};
+    for (const auto& [language, systemInfoCaption] : languages) {
+        SCOPED_TRACE(language);
+        open(QString::fromLatin1(language));
         EXPECT_EQ(box->windowTitle(), ResString(env.state, 101));
         EXPECT_EQ(text("lblTitle"), ResString(env.state, 101));
         EXPECT_EQ(text("lblVersion"), VersionText());
         EXPECT_EQ(text("lblDescription"), "\n\n" + LegalNotice());
         EXPECT_EQ(text("lblDisclaimer"), ResString(env.state, 186));
         EXPECT_EQ(control<QPushButton>("cmdOK")->text(), "OK");
-        EXPECT_EQ(control<QPushButton>("cmdSysInfo")->text(), ResString(env.state, 187));
+        EXPECT_EQ(control<QPushButton>("cmdSysInfo")->text(), QString::fromLatin1(systemInfoCaption));
         EXPECT_FALSE(box->windowIcon().isNull());
         EXPECT_FALSE(control<QLabel>("picIcon")->pixmap().isNull());
         EXPECT_TRUE(control<QLabel>("Picture1")->pixmap().isNull());
         delete box.data();
     }
-    env.state.SystemLanguageName = "Japanese";
-    EXPECT_EQ(ResString(env.state, 187), QStringLiteral("System Info(&S)"));  // the Japanese caption was shown
 }
 
 TEST_F(AboutBoxTest, MainWindowIsDisabledWhileOpenAndEnabledAfterEveryWayOfClosing)
