@@ -1,6 +1,6 @@
 #include "i18n/Locale.h"
 
-#include "QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "app/ApplicationState.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "platform/SystemLocaleSource.h"
 
-#include "QStringPrinter.h"
+#include "support/QtPrinters.h"
 #include "app/ApplicationState.h"
 #include "i18n/Locale.h"
 #include "support/TestEnvironment.h"
