@@ -195,6 +195,7 @@ void FrmTarveloSetting::buildControls()
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
         c->setMaxVisibleItems(12);
+        c->setFixedWidth(60);
         return c;
     };
     const auto row = [](std::initializer_list<QWidget*> widgets) {
