@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -422,6 +423,20 @@ TEST_F(TarveloSettingWindow, ProgramReachesTheInstrumentExactly)
     EXPECT_TRUE(control<QTabWidget>("SSTab1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TarveloSettingWindow, PortMissingAtLoadMakesSendALinkError)
+{
+    env.state.ProgMode = kTrue;
+    env.state.RsPort = QStringLiteral("COM9");
+    qputenv("TARVELO_COM9", QFile::encodeName(env.path(QStringLiteral("unplugged"))));
+    open();
+    qunsetenv("TARVELO_COM9");
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("COM9 is not used.")});
+    control<QPushButton>("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+    // A port that never opened is no instrument failure: nothing is logged.
+    EXPECT_TRUE(errorLog().isEmpty());
 }
 
 TEST_F(TarveloSettingWindow, MalformedStartTimeIsNotSent)
