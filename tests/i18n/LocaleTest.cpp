@@ -1,15 +1,10 @@
 #include "i18n/Locale.h"
 
+#include "QStringPrinter.h"
 #include "app/ApplicationState.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using namespace tarvelo;
 using tarvelo::test::TestEnvironment;
