@@ -73,8 +73,10 @@ QString plainOrExponent(const QByteArray& digits)
             plain = "0." + QByteArray(-exponent - 1, '0') + significand;
         } else {
             plain = significand;
-            if (plain.size() <= exponent) plain += QByteArray(exponent + 1 - plain.size(), '0');
-            else plain.insert(exponent + 1, '.');
+            if (plain.size() <= exponent)
+                plain += QByteArray(exponent + 1 - plain.size(), '0');
+            else
+                plain.insert(exponent + 1, '.');
         }
         return QString::fromLatin1((negative ? "-" : "") + plain);
     }
@@ -118,8 +120,10 @@ QString GeneralNumberForm(double value)
 QString InvariantNumberForm(double value)
 {
     QString text = GeneralNumberForm(value);
-    if (text.startsWith(QLatin1String("0."))) text.remove(0, 1);
-    else if (text.startsWith(QLatin1String("-0."))) text.remove(1, 1);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
     return value < 0 ? text : QLatin1Char(' ') + text;
 }
 
