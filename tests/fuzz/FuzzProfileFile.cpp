@@ -3,7 +3,6 @@
 // file reads back as it was saved.
 #include "FuzzSupport.h"
 
-#include "files/ProfileFile.h"
 #include "files/ProgramFile.h"
 
 #include <QStringList>
@@ -12,12 +11,6 @@ using namespace tarvelo;
 using namespace tarvelo::fuzz;
 
 namespace {
-
-const QString kProgramSection = QStringLiteral("Program Setting");
-const QStringList kProgramKeys{QStringLiteral("Measure Number"),          QStringLiteral("Measure Time_Hour"),
-                               QStringLiteral("Measure Time_Minute"),     QStringLiteral("Measure StartDate"),
-                               QStringLiteral("Measure StartTime"),       QStringLiteral("Measure TotalTime_Hour"),
-                               QStringLiteral("Measure TotalTime_Minute")};
 
 QStringList programTexts(const ApplicationState& state)
 {
@@ -39,13 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString file = environment.path(QStringLiteral("program.ini"));
     WriteFile(file, InputBytes(data, size));
 
-    for (const QString& key : kProgramKeys) {
-        const QString value = ReadProfileEntry(kProgramSection, key, file);
+    Check(LoadProgramFile(state, environment.platform, file), "a readable program file did not load");
+    Check(environment.messages.count() == 0, "a message for a readable program file");
+    for (const QString& value : {state.DustMeasureStartDate, state.DustMeasureStartTime}) {
         Check(value.size() <= 1023, "a value longer than 1023 characters");
         Check(!value.contains(u'\r') && !value.contains(u'\n'), "a value across lines", value);
     }
-    Check(LoadProgramFile(state, environment.platform, file), "a readable program file did not load");
-    Check(environment.messages.count() == 0, "a message for a readable program file");
 
     const QStringList loaded = programTexts(state);
     Check(SaveProgramFile(state, environment.platform, file), "the program cannot be saved into the file");

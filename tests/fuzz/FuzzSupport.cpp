@@ -33,6 +33,7 @@ std::optional<QString> RefusingFileDialogs::choose(const FileDialogRequest&)
 
 FuzzEnvironment::FuzzEnvironment()
 {
+    qInstallMessageHandler(quietMessages);
     if (!dir.isValid()) Fail("no temporary folder");
     reset();
 }
@@ -48,8 +49,6 @@ ApplicationState& FuzzEnvironment::reset()
 
 FuzzEnvironment& Environment()
 {
-    static const bool quiet = (qInstallMessageHandler(quietMessages), true);
-    Q_UNUSED(quiet);
     static FuzzEnvironment environment;
     return environment;
 }
