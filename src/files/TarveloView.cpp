@@ -39,6 +39,35 @@ QString timeSeparator(const ApplicationState& state, const Platform& platform)
     return state.TimeSeparator.isEmpty() ? platform.locale.settings().timeSeparator : state.TimeSeparator;
 }
 
+// The left-axis maximum a live measurement of the same values would have reached: a fixed scale would
+// leave mass concentrations flat along the bottom and the integrated bars above the top.
+double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
+{
+    const ChartMode mode = ModeOf(state);
+    const auto start = LeftAxisStartScale(mode);
+    if (!start) return kLeftAxisMaximum;
+    const MeasurementTable& table = state.Table;
+    const bool relative = mode == ChartMode::Relative;
+    const std::pair<Flag, const std::vector<double> MeasurementTable::*> lines[] = {
+        {relative ? state.RelativeCFlg : kFalse, &MeasurementTable::RelativeCData},
+        {relative ? kFalse : state.MassTWAFlg, &MeasurementTable::MassTWAData},
+        {relative ? kFalse : state.MassSTELFlg, &MeasurementTable::MassSTELData},
+        {relative ? kFalse : state.MassCFlg, &MeasurementTable::MassCData},
+        {relative ? kFalse : state.MassIntegratedFlg, &MeasurementTable::MassIntegratedData},
+    };
+    const bool bars = relative && IsSet(state.RelativeIntegratedFlg);
+    double maximum = start->maximum;
+    for (qint32 i = 1; i <= count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        for (const auto& [flag, values] : lines)
+            if (IsSet(flag))
+                if (const auto widened = WidenedLineAxis(mode, (table.*values)[index], maximum)) maximum = *widened;
+        if (bars)
+            if (const auto widened = WidenedBarAxis(table.RelativeIntegratedData[index], maximum)) maximum = *widened;
+    }
+    return maximum;
+}
+
 }  // namespace
 
 void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
@@ -74,6 +103,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
         for (const LoadedSeries& line : kLines) chart.addPoint(line.series, x, (table.*line.values)[index]);
         chart.addPoint(kBars.series, x, (table.*kBars.values)[index]);
     }
+    chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();
 
     Grid& grid = view.grid();

@@ -60,7 +60,7 @@ TEST_F(TarveloViewTest, DrawsEverySeriesAcrossMidnight)
     EXPECT_NEAR(chart.bottomMaximum(), On(2019, 5, 11, 0, 0, 0), kTolerance);
     EXPECT_NEAR(env.state.FirstSampleTime, On(2019, 5, 10, 23, 59, 58), kTolerance);
     EXPECT_EQ(chart.leftMinimum(), 0);
-    EXPECT_EQ(chart.leftMaximum(), 100);
+    EXPECT_DOUBLE_EQ(chart.leftMaximum(), 1.2 * 1.5) << "the largest mass value, 20 % above it";
     const struct {
         int series;
         double perSample;
@@ -78,6 +78,29 @@ TEST_F(TarveloViewTest, DrawsEverySeriesAcrossMidnight)
     EXPECT_EQ(grid.rowCount(), 3);
     const QStringList row3{cell(3, 1), cell(3, 2), cell(3, 3), cell(3, 4), cell(3, 5), cell(3, 6), cell(3, 7)};
     EXPECT_EQ(row3, (QStringList{"0:00:00", "30", "0.03", "0.06", "0.09", "300", "1.5"}));
+}
+
+TEST_F(TarveloViewTest, ScalesTheLeftAxisAsALiveMeasurementOfTheSameValuesWould)
+{
+    const struct {
+        Flag relative, integrated, mass;
+        double maximum;
+    } cases[] = {
+        {kTrue, kTrue, kFalse, 390},     // the bars of 300 CPM, 30 % above
+        {kTrue, kFalse, kFalse, 50},     // 30 CPM stay within the starting 50
+        {kFalse, kFalse, kTrue, 0.036},  // only the mass line: 0.03, 20 % above
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        env.state.RelativeCFlg = c.relative;
+        env.state.RelativeIntegratedFlg = c.integrated;
+        env.state.MassTWAFlg = env.state.MassSTELFlg = env.state.MassIntegratedFlg = kFalse;
+        env.state.MassCFlg = c.mass;
+        ApplyChartLayout(env.state, chart, grid, env.clock);
+        load({"10:00:00", "10:00:01", "10:00:02"});
+        ShowLoadedData(env.state, env.platform, view, "2019/05/10");
+        EXPECT_DOUBLE_EQ(chart.leftMaximum(), c.maximum);
+    }
 }
 
 TEST_F(TarveloViewTest, ShowsTheProblemAndLeavesTheViewAlone)
