@@ -26,4 +26,13 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     return row;
 }
 
+void ConnectOkCancel(QWidget* dialog, QPushButton* ok, QPushButton* cancel, bool& accepted)
+{
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, &accepted] {
+        accepted = true;
+        dialog->close();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QWidget::close);
+}
+
 }  // namespace tarvelo

@@ -68,11 +68,7 @@ void FrmRS232CSetting::buildLayout()
 
     m_ok = NewDialogButton(this, QStringLiteral("Command1"));
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        m_accepted = true;
-        close();
-    });
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -650,14 +650,19 @@ void FrmTarveloSetting::onTabChanged(int index)
         Timer1->stop();
 }
 
-void FrmTarveloSetting::openProgramFile()
+std::optional<QString> FrmTarveloSetting::chooseProgramFile(FileDialogRequest::Mode mode)
 {
     FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Open;
+    request.mode = mode;
     request.initialFolder = m_state.DefaultFolder;
     request.filter = ResString(m_state, kAllFiles) + QLatin1String(kProgramFileFilter);
     request.selectedFilter = kProgramFileFilterIndex;
-    const std::optional<QString> path = ChooseFile(m_platform.fileDialogs, request);
+    return ChooseFile(m_platform.fileDialogs, request);
+}
+
+void FrmTarveloSetting::openProgramFile()
+{
+    const std::optional<QString> path = chooseProgramFile(FileDialogRequest::Mode::Open);
     if (!path) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LoadProgramFile(m_state, m_platform, *path);
@@ -667,12 +672,7 @@ void FrmTarveloSetting::openProgramFile()
 
 void FrmTarveloSetting::saveProgramFile()
 {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Save;
-    request.initialFolder = m_state.DefaultFolder;
-    request.filter = ResString(m_state, kAllFiles) + QLatin1String(kProgramFileFilter);
-    request.selectedFilter = kProgramFileFilterIndex;
-    const std::optional<QString> path = ChooseFile(m_platform.fileDialogs, request);
+    const std::optional<QString> path = chooseProgramFile(FileDialogRequest::Mode::Save);
     if (!path) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SaveProgramFile(m_state, m_platform, *path);

@@ -3,6 +3,7 @@
 #include "app/ApplicationState.h"
 #include "dialogs/TarveloDialog.h"
 #include "instrument/SettingEntries.h"
+#include "platform/FileDialog.h"
 
 #include <QByteArray>
 #include <QString>
@@ -74,6 +75,7 @@ private:
     void SendKFactor();
     void onClockTick();
     void onTabChanged(int index);
+    std::optional<QString> chooseProgramFile(FileDialogRequest::Mode mode);
     void openProgramFile();
     void saveProgramFile();
     void exitWindow();
