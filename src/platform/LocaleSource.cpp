@@ -148,16 +148,30 @@ std::optional<QTime> LocaleSource::readTime(const QString& text) const
             pmShift = shift;
         }
     }
-    // Separators may be longer than one character, as in "15 h 04 h 05".
-    static const QRegularExpression hms(QStringLiteral("^(\\d{1,2})\\D+(\\d{1,2})(?:\\D+(\\d{1,2}))?$"));
-    const auto m = hms.match(body);
-    if (!m.hasMatch()) return std::nullopt;
-    int h = m.captured(1).toInt();
+    // The system's own separator splits the fields exactly, so an empty field ("12::30") is no time;
+    // separators of other texts may be longer than one character, as in "15 h 04 h 05".
+    QStringList fields;
+    if (!s.timeSeparator.isEmpty() && body.contains(s.timeSeparator)) {
+        fields = body.split(s.timeSeparator);
+    } else {
+        static const QRegularExpression hms(QStringLiteral("^(\\d{1,2})\\D+(\\d{1,2})(?:\\D+(\\d{1,2}))?$"));
+        const auto m = hms.match(body);
+        if (!m.hasMatch()) return std::nullopt;
+        fields = m.capturedTexts().mid(1);
+        if (fields.size() == 3 && fields[2].isEmpty()) fields.removeLast();
+    }
+    static const QRegularExpression oneOrTwoDigits(QStringLiteral("^\\d{1,2}$"));
+    if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
+    for (QString& field : fields) {
+        field = field.trimmed();
+        if (!oneOrTwoDigits.match(field).hasMatch()) return std::nullopt;
+    }
+    int h = fields[0].toInt();
     if (pmShift >= 0) {
         if (h < 1 || h > 12) return std::nullopt;
         h = h % 12 + pmShift;
     }
-    const QTime time(h, m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    const QTime time(h, fields[1].toInt(), fields.size() == 3 ? fields[2].toInt() : 0);
     if (!time.isValid()) return std::nullopt;
     return time;
 }

@@ -73,7 +73,7 @@ void PtyLine::send(const QByteArray& bytes, int pauseMs)
 void PtyLine::unplugWhenSent()
 {
     if (unplugged()) return;
-    m_queue.push_back({.unplug = true});
+    m_queue.push_back({.bytes = {}, .unplug = true});
     pump();
 }
 
