@@ -163,7 +163,9 @@ void FrmDataRead::buildControls()
     Label2->setBuddy(Text2);
     Command1->setMinimumWidth(kButtonWidth);
     Command2->setMinimumWidth(kButtonWidth);
-    Command1->setDefault(true);
+    // Enter in the Reading ID box only ends the typing; a read starts from the button alone.
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
 
     auto* readingId = new QHBoxLayout;
     readingId->setSpacing(0);
