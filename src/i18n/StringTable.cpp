@@ -9,7 +9,7 @@ namespace tarvelo {
 namespace {
 
 constexpr int kFirstId = 101;
-constexpr int kLastId = 300;
+constexpr int kLastId = 301;
 constexpr int kEnglishOffset = 10000;
 
 struct Entry {

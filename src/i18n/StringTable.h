@@ -6,8 +6,8 @@ namespace tarvelo {
 
 struct ApplicationState;
 
-// The text of string-table id + LanguageOffset. Ids 101 to 300 give the Japanese text on a Japanese
-// system and the English one elsewhere; ids 10101 to 10300 always give the English text.
+// The text of string-table id + LanguageOffset. Ids 101 to 301 give the Japanese text on a Japanese
+// system and the English one elsewhere; ids 10101 to 10301 always give the English text.
 QString ResString(const ApplicationState& state, int id);
 
 // The raw table entries, for the tests and for tools that list every text.

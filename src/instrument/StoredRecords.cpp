@@ -15,6 +15,10 @@ constexpr Field kStartDate{6, 10};
 constexpr Field kStartTime{17, 8};
 constexpr Field kSampleCount{26, 5};
 constexpr Field kKFactor{38, 3};
+constexpr int kHeaderLength = kKFactor.first + kKFactor.width - 1;
+
+constexpr int kCountDigits = 4;
+const QLatin1String kLineEnd("\r\n");
 
 QString take(const QString& line, Field field)
 {
@@ -50,6 +54,19 @@ int ParseRecordCount(const QString& answer)
     if (h < 0) return 0;
     const double value = LenientNumber(QStringView(answer).mid(h + 3, 4));
     return value < 0 ? 0 : static_cast<int>(value);
+}
+
+bool IsRecordCountLine(const QString& line)
+{
+    if (line.size() != kCountDigits + kLineEnd.size() || !line.endsWith(kLineEnd)) return false;
+    for (int k = 0; k < kCountDigits; ++k)
+        if (line[k] < u'0' || line[k] > u'9') return false;
+    return true;
+}
+
+bool IsCompleteHeaderLine(const QString& line)
+{
+    return line.endsWith(kLineEnd) && line.size() - kLineEnd.size() >= kHeaderLength;
 }
 
 std::optional<QString> ReadoutFileName(const RecordHeader& header)

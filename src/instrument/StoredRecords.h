@@ -23,6 +23,14 @@ RecordHeader ParseHeaderLine(const QString& line);
 // first "H", read as a number.
 int ParseRecordCount(const QString& answer);
 
+// The count line of the "H" answer as the instrument sends it: four digits and CR LF. Anything else
+// is a damaged answer, not a count.
+bool IsRecordCountLine(const QString& line);
+
+// A header line that reaches the end of its last field before its CR LF. A shorter one has lost
+// characters on the way and would name, count and read the wrong record.
+bool IsCompleteHeaderLine(const QString& line);
+
 // The data file name of a record, "20250517 134500.csv". The name is built from characters the
 // instrument sends, so a record whose date or time fields do not hold digits where the name takes
 // them gets no name at all: nothing the line carries can point a file outside the data folder.

@@ -61,3 +61,23 @@ TEST(StoredRecords, ChoosesRecordsAsTheGridSelectionEnds)
     ApplyGridRelease(s, 4, 1, false);  // Ctrl-click adds a row at the end
     EXPECT_EQ(s.selection, QList<int>({0, 3, 4, 5, 1, 0}));
 }
+
+TEST(StoredRecords, TakesOnlyWholeCountAndHeaderLines)
+{
+    struct Line {
+        const char* text;
+        bool countLine;
+        bool headerLine;
+    };
+    for (const Line& l :
+         {Line{"0003\r\n", true, false}, Line{"0000\r\n", true, false}, Line{"03\r\n", false, false},
+          Line{"00x3\r\n", false, false}, Line{"0003", false, false}, Line{"00003\r\n", false, false},
+          Line{"-003\r\n", false, false}, Line{"0012 2025/05/17 13:45:00 00120       1.2\r\n", false, true},
+          Line{"0012 2025/05/17 13:45:00 00120       1.2 and more\r\n", false, true},
+          Line{"0012 2025/05/17 13:45:00 00120       1.\r\n", false, false},
+          Line{"0012 2025/05/17 13:45:00 00120       1.2", false, false}}) {
+        SCOPED_TRACE(l.text);
+        EXPECT_EQ(IsRecordCountLine(QString::fromLatin1(l.text)), l.countLine);
+        EXPECT_EQ(IsCompleteHeaderLine(QString::fromLatin1(l.text)), l.headerLine);
+    }
+}

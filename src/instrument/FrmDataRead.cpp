@@ -1,0 +1,483 @@
+#include "instrument/FrmDataRead.h"
+
+#include "app/AppIcon.h"
+#include "files/NumberForm.h"
+#include "i18n/LanguageFonts.h"
+#include "i18n/StringTable.h"
+#include "instrument/RecordGrid.h"
+#include "instrument/UpDownControl.h"
+#include "link/InstrumentLink.h"
+#include "measure/RandomSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/SerialPort.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <numeric>
+
+namespace tarvelo {
+namespace {
+
+using Outcome = StoredDataReader::Outcome;
+
+constexpr int kTitle = 101;
+constexpr int kWindowTitle = 182;
+constexpr int kTotalLabel = 183;
+constexpr int kReadingIdLabel = 184;
+constexpr int kSendCaption = 185;
+constexpr int kCloseCaption = 162;
+constexpr int kDateTimeHeading = 202;
+constexpr int kCountHeading = 203;
+constexpr int kKFactorHeading = 277;
+constexpr int kLinkError = 218;
+constexpr int kOverRange = 220;
+constexpr int kSetupIncorrect = 221;
+constexpr int kNoData = 245;
+
+// The progress texts of the status panel are the same in every language.
+const QLatin1String kHeaderReading(" Header Reading");
+const QLatin1String kDataReading(" Data Reading");
+
+constexpr int kNumberBoxWidth = 64;
+constexpr int kButtonWidth = 96;
+constexpr int kDateTimeColumnWidth = 160;
+constexpr int kCountColumnWidth = 120;
+constexpr int kProgressWidth = 180;
+
+// The busy pointer of a running read, the hourglass while a file is written; the default pointer
+// comes back before any message box.
+class CursorScope {
+public:
+    explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~CursorScope() { release(); }
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
+    void release()
+    {
+        if (!m_active) return;
+        m_active = false;
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_active = true;
+};
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+class FrmDataRead::ActivityScope {
+public:
+    ActivityScope(Activity& activity, Activity during) : m_activity(activity) { m_activity = during; }
+    ~ActivityScope() { m_activity = Activity::Idle; }
+    ActivityScope(const ActivityScope&) = delete;
+    ActivityScope& operator=(const ActivityScope&) = delete;
+
+private:
+    Activity& m_activity;
+};
+
+FrmDataRead::FrmDataRead(ApplicationState& state, Platform& platform, QWidget* mainWindow, InstrumentLink& link,
+                         std::function<void()> prepareMainView, RandomSource* random)
+    : TarveloDialog(state, platform, mainWindow),
+      m_link(link),
+      m_prepareMainView(std::move(prepareMainView)),
+      m_ownRandom(random ? nullptr : std::make_unique<SystemRandomSource>()),
+      Label1(Named(new QLabel(this), "Label1")),
+      Label2(Named(new QLabel(this), "Label2")),
+      Text1(Named(new QLineEdit(this), "Text1")),
+      Text2(Named(new QLineEdit(this), "Text2")),
+      UpDown1(Named(new UpDownControl(this), "UpDown1")),
+      vaSpread1(Named(new RecordGrid(this), "vaSpread1")),
+      Command1(Named(new QPushButton(this), "Command1")),
+      Command2(Named(new QPushButton(this), "Command2")),
+      StatusBar1(Named(new QStatusBar(this), "StatusBar1")),
+      m_statusPanel(Named(new QLabel(StatusBar1), "Panel1")),
+      m_progress(Named(new QProgressBar(StatusBar1), "ProgressBar1")),
+      Timer1(Named(new QTimer(this), "Timer1")),
+      m_reader(state, platform, link, *Timer1, random ? *random : *m_ownRandom)
+{
+    setObjectName(QStringLiteral("FrmDataRead"));
+    setWindowIcon(AppIcon());
+    Timer1->setInterval(StoredDataReader::kTimer1DesignIntervalMs);
+    buildControls();
+    ApplyCaptions();
+
+    // Loading: nothing is shown until the instrument has told what it holds.
+    CurrentRecord = 1;
+    StopReading = kFalse;
+    Text1->clear();
+    Text2->clear();
+    Text2->setEnabled(false);
+    UpDown1->setEnabled(false);
+    m_reader.setStopRequest([this] { return StopReading != kFalse; });
+
+    connect(Command1, &QPushButton::clicked, this, &FrmDataRead::ReadSelectedRecords);
+    connect(Command2, &QPushButton::clicked, this, &FrmDataRead::onCommand2Click);
+    connect(vaSpread1, &RecordGrid::released, this, &FrmDataRead::onGridRelease);
+    connect(Text2, &QLineEdit::textChanged, this, &FrmDataRead::onText2Change);
+    connect(UpDown1, &UpDownControl::valueChanged, this, &FrmDataRead::onUpDown1Change);
+    Text2->installEventFilter(this);
+
+    connect(&m_reader, &StoredDataReader::recordCountRead, this, [this](int count) {
+        vaSpread1->setRowCount(count);
+        m_progress->setRange(0, count);
+        m_progress->setFormat(QStringLiteral("%v / %m"));
+    });
+    connect(&m_reader, &StoredDataReader::headerRead, this,
+            [this](int i, int) { showStatus(QString::number(i) + kHeaderReading, i); });
+    connect(&m_reader, &StoredDataReader::sampleRead, this,
+            [this](int j, int) { showStatus(QString::number(j) + kDataReading, m_samplesBefore + j); });
+}
+
+FrmDataRead::~FrmDataRead() = default;
+
+void FrmDataRead::buildControls()
+{
+    Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setFixedWidth(kNumberBoxWidth);
+    Text1->setAlignment(Qt::AlignRight);
+    Text2->setFixedWidth(kNumberBoxWidth);
+    Text2->setAlignment(Qt::AlignRight);
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(Text2);
+    Command1->setMinimumWidth(kButtonWidth);
+    Command2->setMinimumWidth(kButtonWidth);
+    // Enter in the Reading ID box only ends the typing; a read starts from the button alone.
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    auto* readingId = new QHBoxLayout;
+    readingId->setSpacing(0);
+    readingId->addWidget(Text2);
+    readingId->addWidget(UpDown1);
+    readingId->addStretch(1);
+
+    auto* boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(12);
+    boxes->addWidget(Label1, 0, 0);
+    boxes->addWidget(Text1, 0, 1, Qt::AlignLeft);
+    boxes->addWidget(Label2, 1, 0);
+    boxes->addLayout(readingId, 1, 1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(boxes);
+    top->addStretch(1);
+    top->addLayout(buttons);
+
+    vaSpread1->horizontalHeader()->setMinimumSectionSize(60);
+
+    m_statusPanel->setMinimumWidth(120);
+    m_progress->setFixedWidth(kProgressWidth);
+    m_progress->setTextVisible(true);
+    m_progress->hide();
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->addWidget(m_statusPanel, 1);
+    StatusBar1->addPermanentWidget(m_progress);
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(12, 12, 12, 6);
+    content->setSpacing(10);
+    content->addLayout(top);
+    content->addWidget(vaSpread1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(content, 1);
+    layout->addWidget(StatusBar1);
+    resize(520, 400);
+}
+
+void FrmDataRead::ApplyCaptions()
+{
+    setWindowTitle(ResString(m_state, kWindowTitle));
+    Label1->setText(ResString(m_state, kTotalLabel));
+    Label2->setText(ResString(m_state, kReadingIdLabel));
+    Command1->setText(ResString(m_state, kSendCaption));
+    Command2->setText(ResString(m_state, kCloseCaption));
+    vaSpread1->setHeadings(
+        {ResString(m_state, kDateTimeHeading), ResString(m_state, kCountHeading), ResString(m_state, kKFactorHeading)});
+    vaSpread1->setColumnWidth(0, kDateTimeColumnWidth);
+    vaSpread1->setColumnWidth(1, kCountColumnWidth);
+    ApplyLanguageFonts(m_state, this);
+}
+
+void FrmDataRead::changeEvent(QEvent* event)
+{
+    TarveloDialog::changeEvent(event);
+    // The header list is read once, when the window first comes to the front; the read runs from
+    // the event loop, not inside this notification.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_headersStarted) {
+        m_headersStarted = true;
+        QTimer::singleShot(0, this, &FrmDataRead::ReadHeaders);
+    }
+}
+
+void FrmDataRead::ReadHeaders()
+{
+    HeadersRead = kFalse;
+    Command1->setEnabled(false);
+    Outcome outcome = Outcome::Done;
+    {
+        const ActivityScope activity(m_activity, Activity::ReadingHeaders);
+        CursorScope busy(Qt::BusyCursor);
+        if (!m_link.OpenPort()) {
+            busy.release();
+            m_link.ClosePort();
+            closeSoon();
+            return;
+        }
+        outcome = m_reader.ReadHeaders(Headers);
+    }
+    if (StopReading != kFalse) {
+        closeAfterStop();
+        return;
+    }
+    if (outcome != Outcome::Done) {
+        showLinkError();
+        return;
+    }
+    RecordCount = static_cast<qint16>(Headers.size() - 1);
+    if (RecordCount == 0) {
+        const ActivityScope activity(m_activity, Activity::Closing);
+        clearStatus();
+        ShowMessage(m_platform.messages, ResString(m_state, kNoData), MsgButtons::Ok, MsgIcon::None,
+                    ResString(m_state, kTitle));
+        m_link.ClosePort();
+        closeSoon();
+        return;
+    }
+    FillGrid();
+    ShowHeaderList();
+}
+
+void FrmDataRead::FillGrid()
+{
+    const bool runMode = m_state.ProgMode != kFalse;
+    vaSpread1->setRowCount(RecordCount);
+    for (int i = 1; i <= RecordCount; ++i) {
+        const RecordHeader& header = Headers[i];
+        const QString start = header.startDate + QLatin1Char(' ') + header.startTime;
+        // The made-up records of the debug mode show their header texts as they are.
+        if (runMode)
+            vaSpread1->setRowTexts(i, {start, GeneralNumberForm(LenientNumber(header.sampleCount)),
+                                       GeneralNumberForm(LenientNumber(header.kFactor) / 1000)});
+        else
+            vaSpread1->setRowTexts(i, {start, header.sampleCount, header.kFactor});
+    }
+}
+
+void FrmDataRead::ShowHeaderList()
+{
+    m_link.ClosePort();
+    Text1->setText(QString::number(RecordCount));
+    UpDown1->setRange(1, RecordCount);
+    // Row 1 is where a Shift-click before any other click starts its range, as the grid shows it.
+    m_selection = GridSelection{QList<int>(RecordCount + 1, 0), 1};
+    Text2->setEnabled(true);
+    UpDown1->setEnabled(true);
+    Text2->setText(QString::number(CurrentRecord));
+    clearStatus();
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+    HeadersRead = kTrue;
+}
+
+void FrmDataRead::ReadSelectedRecords()
+{
+    if (m_activity != Activity::Idle || HeadersRead == kFalse) return;
+    if (!m_link.OpenPort()) {
+        m_link.ClosePort();
+        return;
+    }
+    m_state.DataPresent = 0;
+    Command2->setEnabled(false);
+    if (m_prepareMainView) m_prepareMainView();
+    Command1->setEnabled(false);
+
+    // The rows chosen when "Send" was pressed; clicks in the grid during the read change nothing.
+    const QList<int> chosen = m_selection.selection.mid(1, vaSpread1->selectedRowCount());
+    const auto valid = [this](int r) { return r >= 1 && r <= RecordCount; };
+    const int totalSamples = std::accumulate(chosen.begin(), chosen.end(), 0, [&](int sum, int r) {
+        return valid(r) ? sum + StoredDataReader::SampleCount(Headers[r]) : sum;
+    });
+    m_samplesBefore = 0;
+    m_progress->setRange(0, std::max(totalSamples, 1));
+
+    Outcome outcome = Outcome::Done;
+    {
+        const ActivityScope activity(m_activity, Activity::ReadingRecords);
+        int k = 0;
+        for (const int r : chosen) {
+            ++k;
+            CurrentRecord = r;
+            if (!valid(r)) continue;
+            // The Reading ID and the grid's current row show the record being read.
+            Text2->setText(QString::number(r));
+            const RecordHeader& header = Headers[r];
+            m_progress->setFormat(QStringLiteral("%1 / %2   %p%").arg(k).arg(chosen.size()));
+            {
+                const CursorScope busy(Qt::BusyCursor);
+                outcome = m_reader.ReadRecord(header);
+            }
+            if (outcome != Outcome::Done) break;
+            m_samplesBefore += m_state.Table.DataCount;
+            clearStatus();
+            m_state.DataSaved = 1;
+            const std::optional<QString> path = m_reader.TargetPath(header);
+            if (!path) continue;
+            const CursorScope hourglass(Qt::WaitCursor);
+            m_reader.SaveRecord(header, *path);
+        }
+    }
+    clearStatus();
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+    if (StopReading != kFalse) {
+        closeAfterStop();
+        return;
+    }
+    if (outcome != Outcome::Done) {
+        showLinkError();
+        return;
+    }
+    m_link.ClosePort();
+}
+
+void FrmDataRead::onCommand2Click()
+{
+    StopReading = kTrue;
+    // A running header read sees the request at its next wait and closes the window itself.
+    if (m_activity != Activity::Idle) return;
+    closeAfterStop();
+}
+
+void FrmDataRead::closeAfterStop()
+{
+    {
+        const ActivityScope activity(m_activity, Activity::Closing);
+        clearStatus();
+        // The instrument may be in the middle of its output; "N" leaves it ready for the next reader.
+        if (m_state.ProgMode != kFalse && m_link.port().PortOpen()) m_link.ConfirmInstrument();
+        m_link.ClosePort();
+    }
+    closeSoon();
+}
+
+void FrmDataRead::showLinkError()
+{
+    {
+        const ActivityScope activity(m_activity, Activity::Closing);
+        clearStatus();
+        Command1->setEnabled(true);
+        Command2->setEnabled(true);
+        m_link.ClosePort();
+        ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
+                    ResString(m_state, kTitle));
+    }
+    closeSoon();
+}
+
+void FrmDataRead::closeSoon()
+{
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+bool FrmDataRead::canClose()
+{
+    if (m_activity == Activity::Idle) return true;
+    StopReading = kTrue;
+    return false;
+}
+
+void FrmDataRead::onClosing()
+{
+    Timer1->stop();
+    m_link.ClosePort();
+}
+
+void FrmDataRead::onGridRelease(int selectedRows, int activeRow, bool shiftHeld)
+{
+    ApplyGridRelease(m_selection, selectedRows, activeRow, shiftHeld);
+    Text2->setText(QString::number(activeRow));
+}
+
+void FrmDataRead::onText2Change()
+{
+    const double value = LenientNumber(Text2->text());
+    if (value >= UpDown1->minimum() && value <= UpDown1->maximum()) {
+        CurrentRecord = static_cast<qint32>(RoundHalfEven(value));
+    } else {
+        CurrentRecord = UpDown1->minimum();
+        Text2->setText(QString::number(CurrentRecord));
+        ShowMessage(m_platform.messages, ResString(m_state, kSetupIncorrect), MsgButtons::Ok, MsgIcon::Critical,
+                    ResString(m_state, kTitle));
+    }
+    vaSpread1->setActiveRow(CurrentRecord);
+    const QSignalBlocker quiet(UpDown1);
+    UpDown1->setValue(CurrentRecord);
+}
+
+void FrmDataRead::onUpDown1Change(int value)
+{
+    // The box beside the arrows shows their value, and the grid follows the box.
+    CurrentRecord = value;
+    Text2->setText(QString::number(value));
+}
+
+bool FrmDataRead::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text2 && event->type() == QEvent::FocusIn) {
+        // After the click that brought the focus has placed the cursor.
+        QTimer::singleShot(0, Text2, &QLineEdit::selectAll);
+    } else if (watched == Text2 && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool leftByUser = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (leftByUser && (CurrentRecord < UpDown1->minimum() || CurrentRecord > UpDown1->maximum())) {
+            ShowMessage(m_platform.messages, ResString(m_state, kOverRange), MsgButtons::Ok, MsgIcon::Critical,
+                        ResString(m_state, kTitle));
+            QTimer::singleShot(0, Text2, [this] { Text2->setFocus(Qt::OtherFocusReason); });
+        }
+    }
+    return TarveloDialog::eventFilter(watched, event);
+}
+
+void FrmDataRead::showStatus(const QString& text, int done)
+{
+    m_statusPanel->setText(text);
+    m_progress->setValue(done);
+    m_progress->show();
+}
+
+void FrmDataRead::clearStatus()
+{
+    m_statusPanel->clear();
+    m_progress->hide();
+}
+
+}  // namespace tarvelo

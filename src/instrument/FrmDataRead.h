@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/ApplicationState.h"
+#include "dialogs/TarveloDialog.h"
+#include "instrument/StoredDataReader.h"
+#include "instrument/StoredRecords.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+namespace tarvelo {
+
+class InstrumentLink;
+class RandomSource;
+class RecordGrid;
+class UpDownControl;
+
+// The stored-data readout: on its first activation it lists the records the instrument holds, and
+// "Send" reads each selected record sample by sample into the measurement table and saves it as a
+// data file named after its start in the data folder. Any link failure closes the window; files
+// written before it stay. The main window opens it with openOverMainWindow() and provides
+// prepareMainView, which readies its chart and data table for the records to come.
+class FrmDataRead final : public TarveloDialog {
+    Q_OBJECT
+public:
+    // Without random, the debug mode draws from the system's generator.
+    FrmDataRead(ApplicationState& state, Platform& platform, QWidget* mainWindow, InstrumentLink& link,
+                std::function<void()> prepareMainView, RandomSource* random = nullptr);
+    ~FrmDataRead() override;
+
+    bool headersRead() const { return HeadersRead != kFalse; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool canClose() override;
+    void onClosing() override;
+
+private:
+    // Nothing may close the window under a running read or exchange: a close asked for meanwhile
+    // stops the read, and the window closes once it has ended.
+    enum class Activity { Idle, ReadingHeaders, ReadingRecords, Closing };
+    class ActivityScope;
+
+    void buildControls();
+    void ApplyCaptions();
+
+    void ReadHeaders();
+    void FillGrid();
+    void ShowHeaderList();
+    void ReadSelectedRecords();
+    void onCommand2Click();
+    void onGridRelease(int selectedRows, int activeRow, bool shiftHeld);
+    void onText2Change();
+    void onUpDown1Change(int value);
+
+    void showLinkError();
+    void closeAfterStop();
+    void closeSoon();
+    void showStatus(const QString& text, int done);
+    void clearStatus();
+
+    InstrumentLink& m_link;
+    std::function<void()> m_prepareMainView;
+    std::unique_ptr<RandomSource> m_ownRandom;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    UpDownControl* UpDown1;
+    RecordGrid* vaSpread1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QStatusBar* StatusBar1;
+    QLabel* m_statusPanel;
+    QProgressBar* m_progress;
+    QTimer* Timer1;
+
+    StoredDataReader m_reader;
+
+    qint16 RecordCount = 0;
+    QList<RecordHeader> Headers;
+    GridSelection m_selection;  // Selection and SelectionAnchor
+    qint32 CurrentRecord = 1;
+    Flag HeadersRead = kFalse;
+    Flag StopReading = kFalse;
+
+    Activity m_activity = Activity::Idle;
+    bool m_headersStarted = false;
+    int m_samplesBefore = 0;  // of the records read before the current one in this "Send"
+};
+
+}  // namespace tarvelo
