@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench test-asan package clean
+.PHONY: deps configure build run test bench test-asan fuzz package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,9 +32,19 @@ test-asan: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer over every reader of outside input, FUZZ_SECONDS (60 by default) per target, all at once;
+# fails when one finds a crash. Findings are kept in build-fuzz/fuzz/artifacts/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTARVELO_FUZZ=ON > /dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target tarvelo_fuzz_targets
+	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 # The Debian package, into $(BUILD)/.
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -84,11 +84,22 @@ std::optional<Columns> layoutOfTitle(const QString& line)
     return std::nullopt;
 }
 
+// The file has no quoting: a line end inside a text (a garbled record's time, a header's date)
+// would split its line, a comma inside a time would shift every later column, and the file could
+// not be opened again. Those characters are written as blanks; every other one as it stands.
+QString textField(QString text, bool commaEndsIt)
+{
+    for (QChar& c : text) {
+        if (c == u'\r' || c == u'\n' || (commaEndsIt && c == u',')) c = u' ';
+    }
+    return text;
+}
+
 QString cellText(const MeasurementTable& table, const Column& column, qint32 i)
 {
     switch (column.written) {
         case Written::Text:
-            return table.TimeData[i];
+            return textField(table.TimeData[i], true);
         case Written::General:
             return GeneralNumberForm((table.*column.values)[i]);
         case Written::FourDecimals:
@@ -117,7 +128,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     if (count < 0 || !holdsSamples(state.Table, columns, count)) return false;
 
     QString text = QLatin1String("Program Ver.,") + VersionTag() + kLineEnd;
-    text += QLatin1String("Date,") + dateText + kLineEnd;
+    text += QLatin1String("Date,") + textField(dateText, false) + kLineEnd;
     text += QLatin1String("Data,") + GeneralNumberForm(count) + kLineEnd;
     text += QLatin1String("K Factor,") + GeneralNumberForm(*kFactor / 1000) + kLineEnd;
     if (!columns.empty()) {

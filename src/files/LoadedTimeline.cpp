@@ -55,7 +55,10 @@ std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& se
     const double minutes = LenientNumber(QStringView(timeText).mid(p1 + separator.size(), p2 - p1 - separator.size()));
     const double seconds = LenientNumber(QStringView(timeText).mid(p2 + separator.size(), 2));
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) return std::nullopt;
-    if (const auto time = locale.readTime(timeText)) return ToDayFraction(*time);
+    // The user's rules read "12::30" as 12:30; only a reading that keeps the minutes and seconds
+    // found above may stand in for them.
+    if (const auto time = locale.readTime(timeText); time && time->minute() == minutes && time->second() == seconds)
+        return ToDayFraction(*time);
     return (hours * 3600 + minutes * 60 + seconds) / 86400;
 }
 

@@ -37,10 +37,14 @@ qsizetype numberLength(QStringView text, qsizetype from, bool allowExponent)
     return i - from;
 }
 
-double toDouble(QStringView number)
+// A number beyond the range of a double (1E+999, or four hundred digits in a garbled line) counts as
+// no number: its infinity would be written as "inf", which no reader takes back.
+std::optional<double> toDouble(QStringView number)
 {
     const QByteArray latin = number.toLatin1();
-    return std::strtod(latin.constData(), nullptr);
+    const double value = std::strtod(latin.constData(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 // Shortest "%.*g" text with at most 15 significant digits that reads back as the value.
@@ -92,7 +96,7 @@ double LenientNumber(QStringView text, bool allowExponent)
     qsizetype start = 0;
     while (start < text.size() && (text[start] == u' ' || text[start] == u'\t')) ++start;
     const qsizetype length = numberLength(text, start, allowExponent);
-    return length == 0 ? 0.0 : toDouble(text.mid(start, length));
+    return length == 0 ? 0.0 : toDouble(text.mid(start, length)).value_or(0.0);
 }
 
 std::optional<double> StrictNumber(QStringView text)

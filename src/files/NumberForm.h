@@ -10,10 +10,12 @@ namespace tarvelo {
 // Lenient reading: leading blanks skipped, then the longest leading decimal number with a full stop
 // as decimal point (an optional sign, digits, at most one point); 0 when the text does not begin
 // with a number. With allowExponent an "E" or "e" with an optional sign and digits may follow.
+// A number beyond the range of a double reads as 0 too.
 double LenientNumber(QStringView text, bool allowExponent = false);
 
 // Strict reading: the whole text, blanks around it aside, must be one decimal number (an exponent
-// is allowed); std::nullopt otherwise, an empty text included.
+// is allowed); std::nullopt otherwise, an empty text and a number beyond the range of a double
+// included.
 std::optional<double> StrictNumber(QStringView text);
 
 // Rounds to the nearest whole number, halves to the even neighbour.

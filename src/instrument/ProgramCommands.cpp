@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvelo {
@@ -102,7 +103,11 @@ qint16 DaysInMonth(qint16 year, qint16 month)
 
 ClockLine SplitClockLine(const QByteArray& line)
 {
-    const QString text = QString::fromLatin1(line);
+    // Only the read's last line is the clock: a short or garbled read must not put its line ends,
+    // or what came before them, into the date and time boxes.
+    QString text = QString::fromLatin1(line);
+    if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+    text.remove(0, std::max(text.lastIndexOf(u'\r'), text.lastIndexOf(u'\n')) + 1);
     return {text.mid(0, 10), text.mid(11, 8)};
 }
 

@@ -179,6 +179,30 @@ TEST(SaveDataFile, FailuresShowTheMessageAndKeepTheEarlierFile)
     }
 }
 
+// Records that came in garbled put commas and line ends into the times, and a readout header's
+// date may hold a line end; the file is still one line per sample and opens again.
+TEST(SaveDataFile, CommasAndLineEndsInTextsStillGiveAFileThatOpens)
+{
+    TestEnvironment env;
+    FillThreeSamples(env.state.Table);
+    env.state.Table.TimeData[1] = QStringLiteral("X\r\n14:05:30");
+    env.state.Table.TimeData[2] = QStringLiteral("14,05,31");
+    env.state.Table.TimeData[3] = QStringLiteral("\n14:05:32\r");
+    const QString path = env.path("run.csv");
+    ASSERT_TRUE(SaveDataFile(env.state, env.platform, path, "2025/05\r\n/17", "1.2", 3, SevenColumnLayout));
+    EXPECT_EQ(ReadAll(path), QByteArray(kSevenColumnFile)
+                                 .replace("Date,2025/05/17", "Date,2025/05  /17")
+                                 .replace("14:05:30,", "X  14:05:30,")
+                                 .replace("14:05:31,", "14 05 31,")
+                                 .replace("14:05:32,", " 14:05:32 ,"));
+
+    ApplicationState loaded;
+    ASSERT_TRUE(LoadDataFile(loaded, env.platform, path));
+    EXPECT_EQ(Samples(loaded.Table), (QStringList{"X  14:05:30|1234|0.052|0.0123|12|1234|0.052",
+                                                  "14 05 31|1000.5|0.05|0.0513|0.0513|2234.5|0.102",
+                                                  " 14:05:32 |0|1.25|0.4|0.4|2234.5|1234.568"}));
+}
+
 TEST(SaveDataFile, UnwritableFolderKeepsTheEarlierFile)
 {
     if (!UnwritableFolder::supported()) GTEST_SKIP() << "no way to make a folder unwritable here";
@@ -296,6 +320,12 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "2025/05/17",
                  {"not a time|12|0|0|0.001|7|8"}},
+        LoadCase{"NumbersBeyondTheRangeOfADoubleReadAsNone",
+                 kHeader + "Data,2\r\nK Factor,0.0012\r\n" + kSevenTitles +
+                     "\r\n14:05:30,1E+999,-1E+999,3,4,5,6\r\n14:05:31,1,2,3,4,1E+999,6\r\n",
+                 false,
+                 "2025/05/17",
+                 {"14:05:30|0|0|3|4|5|6", "14:05:31|1|2|3|4|0|0"}},
         LoadCase{"MegabyteLine",
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n" + kMegabyteTime + ",1,2,3,4,5,6\r\n",
                  true,

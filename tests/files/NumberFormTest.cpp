@@ -30,10 +30,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LenientNumberTest,
                          ::testing::Values(LenientCase{" 100", false, 100}, LenientCase{" .0013", false, 0.0013},
                                            LenientCase{"12a", false, 12}, LenientCase{"abc", false, 0},
                                            LenientCase{"", false, 0}, LenientCase{"-000001", false, -1},
-                                           LenientCase{"-00.010", false, -0.01}, LenientCase{"000.052\r\n", false, 0.052},
-                                           LenientCase{"1.2.3", false, 1.2}, LenientCase{"-", false, 0},
-                                           LenientCase{"1E-05", false, 1}, LenientCase{"1E-05", true, 1e-5},
-                                           LenientCase{"2e", true, 2}, LenientCase{"  +7", false, 7}));
+                                           LenientCase{"-00.010", false, -0.01},
+                                           LenientCase{"000.052\r\n", false, 0.052}, LenientCase{"1.2.3", false, 1.2},
+                                           LenientCase{"-", false, 0}, LenientCase{"1E-05", false, 1},
+                                           LenientCase{"1E-05", true, 1e-5}, LenientCase{"2e", true, 2},
+                                           LenientCase{"  +7", false, 7}, LenientCase{"1E+999", true, 0},
+                                           LenientCase{"-1e400x", true, 0}, LenientCase{"1E+999", false, 1}));
 
 TEST(StrictNumber, AcceptsOnlyAWholeNumber)
 {
@@ -44,6 +46,16 @@ TEST(StrictNumber, AcceptsOnlyAWholeNumber)
     EXPECT_FALSE(StrictNumber(u"abc"));
     EXPECT_FALSE(StrictNumber(u"12a"));
     EXPECT_FALSE(StrictNumber(u"x"));
+}
+
+// Their infinity would be written as "inf", which no reader takes back.
+TEST(StrictNumber, RefusesANumberBeyondTheRangeOfADouble)
+{
+    EXPECT_FALSE(StrictNumber(u"1E+999"));
+    EXPECT_FALSE(StrictNumber(u"-1e400"));
+    EXPECT_FALSE(StrictNumber(QString(400, u'9')));
+    EXPECT_EQ(StrictNumber(u"1.7E+308"), 1.7e308);
+    EXPECT_EQ(StrictNumber(u"1E-999"), 0.0) << "a number too small for a double is 0, and no failure";
 }
 
 TEST(RoundHalfEven, RoundsHalvesToTheEvenNeighbour)

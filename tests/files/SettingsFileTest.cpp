@@ -274,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NumbersAreReadLeniently",
                     kHeader + "TWA_Alarm= .5\r\nSTEL_Alarm=abc\r\nC_Alarm= 2.5mg\r\nMeasureNumber= 1E-05\r\n", false,
                     [](S& s) { s.TWA_Alarm = 0.5, s.C_Alarm = 2.5, s.MeasureNumber = 1e-5; }},
+        // An infinity would be saved as " inf" and come back as 0 at the next start.
+        DamagedCase{"NumbersBeyondTheRangeOfADoubleReadAsNone", kHeader + "TWA_Alarm=1.5E700\r\nC_Alarm= 2\r\n", false,
+                    [](S& s) { s.C_Alarm = 2; }},
         DamagedCase{"KeysStandAnywhereAndTheLaterOneWins",
                     kHeader + "[Alarm]\r\n   RsPort_CH1=COM2\r\nRsPort_CH1=COM3\r\n[Nowhere]\r\nRsParity_CH1=O\r\n",
                     false, [](S& s) { s.RsPort = "COM3", s.RsParity = "O"; }},

@@ -185,5 +185,25 @@ TEST(ClockLine, SplitsDateAndTimeAndKnowsAWholeRead)
     }
 }
 
+// A short or garbled read that still passes as the clock line shows no line end in the boxes.
+TEST(ClockLine, ShowsOnlyTheLastLineOfARead)
+{
+    const struct {
+        const char* read;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"2025/05/17 13:4\r\n", "2025/05/17", "13:4"},
+        {"\r\n2025/05/17 13:45\r\n", "2025/05/17", "13:45"},
+        {"AM\r2025/05/17 13:45:07\r\n", "2025/05/17", "13:45:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        const ClockLine line = SplitClockLine(c.read);
+        EXPECT_EQ(line.date, QString::fromLatin1(c.date));
+        EXPECT_EQ(line.time, QString::fromLatin1(c.time));
+    }
+}
+
 }  // namespace
 }  // namespace tarvelo
