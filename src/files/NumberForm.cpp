@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace tarvelo {
@@ -39,24 +40,54 @@ qsizetype numberLength(QStringView text, qsizetype from, bool allowExponent)
 
 // A number beyond the range of a double (1E+999, or four hundred digits in a garbled line) counts as
 // no number: its infinity would be written as "inf", which no reader takes back.
+// Whether a number that does not fit a double is too small rather than too large: its leading digit
+// stands below the decimal point once the exponent is applied.
+bool tooSmallForADouble(const QByteArray& number)
+{
+    const qsizetype e = number.indexOf('e') >= 0 ? number.indexOf('e') : number.indexOf('E');
+    const QByteArray mantissa = e < 0 ? number : number.left(e);
+    const long long exponent = e < 0 ? 0 : std::clamp(number.mid(e + 1).toLongLong(), -100000LL, 100000LL);
+    const qsizetype point = mantissa.indexOf('.');
+    qsizetype lead = -1;
+    for (qsizetype i = 0; i < mantissa.size(); ++i)
+        if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+            lead = i;
+            break;
+        }
+    if (lead < 0) return true;  // all zeros
+    const qsizetype pointAt = point < 0 ? mantissa.size() : point;
+    const long long leadingPower = lead < pointAt ? pointAt - lead - 1 : pointAt - lead;
+    return leadingPower + exponent < 0;
+}
+
+// The conversions in both directions ignore the C library's locale: Qt sets it from the environment,
+// and a comma-decimal locale would otherwise misread and miswrite every number of every file.
 std::optional<double> toDouble(QStringView number)
 {
-    const QByteArray latin = number.toLatin1();
-    const double value = std::strtod(latin.constData(), nullptr);
-    if (!std::isfinite(value)) return std::nullopt;
+    QByteArray latin = number.toLatin1();
+    if (latin.startsWith('+')) latin.remove(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    if (error == std::errc::result_out_of_range && tooSmallForADouble(latin)) return 0.0;
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-// Shortest "%.*g" text with at most 15 significant digits that reads back as the value.
-QByteArray shortestDigits(double value)
+QByteArray generalDigits(double value, int precision)
 {
     char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    return QByteArray(buffer, result.ptr - buffer);
+}
+
+// Shortest general text with at most 15 significant digits that reads back as the value.
+QByteArray shortestDigits(double value)
+{
     for (int precision = 1; precision <= 15; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value) return QByteArray(buffer);
+        const QByteArray digits = generalDigits(value, precision);
+        if (toDouble(QString::fromLatin1(digits)) == value) return digits;
     }
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return QByteArray(buffer);
+    return generalDigits(value, 15);
 }
 
 // Turns the printf exponent form ("1e-05") into the plain decimal form where it is short enough
