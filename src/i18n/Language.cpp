@@ -1,0 +1,97 @@
+#include "i18n/Language.h"
+
+#include "app/ApplicationState.h"
+#include "files/JoinPath.h"
+#include "files/NumberForm.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <limits>
+#include <optional>
+
+namespace tarvelo {
+namespace {
+
+const QString kFileName = QStringLiteral("Language.dat");
+const QString kKey = QStringLiteral("Language =");
+constexpr qint16 kEnglishOffset = 10000;
+
+QString languageFilePath(const ApplicationState& state)
+{
+    return JoinPath(state.AppPath, kFileName);
+}
+
+// The choice the file holds: the last "Language =" entry, 0 without one; nothing when the file
+// cannot be read or holds a number beyond 16 bits. Entries end at a line end or at a comma, as
+// the file has always been read field by field.
+std::optional<qint16> readChoice(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+
+    static const QRegularExpression entryEnd(QStringLiteral("\r\n|[\r\n,]"));
+    qint16 choice = 0;
+    for (const QString& entry : QString::fromLatin1(bytes).split(entryEnd)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0 || QStringView(entry).left(equals + 1) != kKey) continue;
+        const double value = RoundHalfEven(LenientNumber(QStringView(entry).mid(equals + 1)));
+        if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+            return std::nullopt;
+        choice = static_cast<qint16>(value);
+    }
+    return choice;
+}
+
+}  // namespace
+
+void ChooseLanguageOffset(ApplicationState& state)
+{
+    if (state.LanguageNumber != 0 && state.LanguageNumber != 1) return;
+    const bool english = state.LanguageNumber == 1;
+    const QString& system = state.SystemLanguageName;
+    if (system == QLatin1String("Japanese") || system == QLatin1String("Chinese"))
+        state.LanguageOffset = english ? kEnglishOffset : 0;
+    else if (system == QLatin1String("English"))
+        state.LanguageOffset = 0;
+    else
+        state.LanguageOffset = kEnglishOffset;
+}
+
+NextWindow ReadLanguageChoice(ApplicationState& state)
+{
+    if (const auto choice = readChoice(languageFilePath(state))) {
+        state.LanguageNumber = *choice;
+        return NextWindow::MainWindow;
+    }
+    const QString& system = state.SystemLanguageName;
+    if (system == QLatin1String("Japanese") || system == QLatin1String("Chinese")) {
+        state.LanguageNumber = 0;
+        return NextWindow::LanguageSelect;
+    }
+    state.LanguageNumber = 1;
+    WriteLanguageChoice(state);  // a read-only folder only means the question is settled again next time
+    return NextWindow::MainWindow;
+}
+
+bool WriteLanguageChoice(const ApplicationState& state)
+{
+    const QString number = QString::number(state.LanguageNumber);
+    const QByteArray line =
+        (kKey + (state.LanguageNumber >= 0 ? QStringLiteral(" ") : QString()) + number + QStringLiteral("\r\n"))
+            .toLatin1();
+    QSaveFile file(languageFilePath(state));
+    // A folder that forbids new files may still hold a writable Language.dat.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(line) != line.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,65 @@
+#include "i18n/LanguageFonts.h"
+
+#include "app/ApplicationState.h"
+
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+namespace tarvelo {
+namespace {
+
+const QString kFace = QStringLiteral("MS PGothic");
+
+// Faces that stand in for "MS PGothic", best first: IPA P Gothic is metric compatible with it.
+const QStringList kSubstitutes{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                               QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                               QStringLiteral("TakaoPGothic")};
+
+// The point size of the rule; none when the size stays as it is.
+std::optional<int> pointSizeFor(const ApplicationState& state)
+{
+    if (state.SystemLanguageName == QLatin1String("Chinese")) {
+        if (state.LanguageNumber == 0) return 10;
+        if (state.LanguageNumber == 1) return 9;
+        return std::nullopt;
+    }
+    return 9;
+}
+
+void applyTo(QWidget* widget, std::optional<int> pointSize)
+{
+    QFont font = widget->font();
+    if (pointSize) font.setPointSize(*pointSize);
+    font.setFamily(kFace);
+    widget->setFont(font);
+}
+
+}  // namespace
+
+void ApplyLanguageFonts(const ApplicationState& state, QWidget* window)
+{
+    if (!window) return;
+    const auto pointSize = pointSizeFor(state);
+    // The window itself too, so controls that it creates later start from the same font. Windows of
+    // their own among the children (dialogs, menu popups) are not controls of this window.
+    applyTo(window, pointSize);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->window() == window) applyTo(child, pointSize);
+}
+
+int CharacterSetFor(const ApplicationState& state)
+{
+    if (state.SystemLanguageName == QLatin1String("Japanese")) return 128;
+    if (state.SystemLanguageName == QLatin1String("Chinese")) return 134;
+    return 0;
+}
+
+void RegisterFontSubstitutions()
+{
+    QFont::insertSubstitutions(kFace, kSubstitutes);
+}
+
+}  // namespace tarvelo
