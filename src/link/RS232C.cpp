@@ -1,0 +1,76 @@
+#include "link/RS232C.h"
+
+#include "app/ApplicationState.h"
+#include "i18n/StringTable.h"
+#include "link/InstrumentLink.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/PortNames.h"
+#include "platform/SerialPort.h"
+
+#include <QSerialPort>
+
+#include <optional>
+
+namespace tarvelo {
+
+namespace {
+
+constexpr int kReceiveBufferSize = 10240;
+constexpr int kTextInput = 0;
+constexpr int kStringNotUsed = 217;
+constexpr int kStringTitle = 101;
+
+QString SettingsText(const ApplicationState& state)
+{
+    return QStringList{state.RsSpeed, state.RsParity, state.RsDataBit, state.RsStopBit}.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
+{
+    if (state.ProgMode == kFalse) return true;
+    // An unplugged adapter leaves the port nominally open; it is opened afresh rather than reused.
+    if (port.PortOpen() && !port.DeviceLost()) return true;
+    port.Close();
+
+    bool opened = false;
+    if (const std::optional<int> number = PortNumber(state.RsPort)) {
+        port.SetCommPort(*number);
+        port.SetSettings(SettingsText(state));
+        port.SetInputMode(kTextInput);
+        port.SetHandshaking(state.RsFlow - 1);
+        port.SetInBufferSize(kReceiveBufferSize);
+        opened = port.Open();
+    }
+    if (!opened) {
+        qCInfo(lcLink) << "cannot open" << state.RsPort << port.ErrorText();
+        ShowMessage(platform.messages, state.RsPort + ResString(state, kStringNotUsed), MsgButtons::Ok, MsgIcon::None,
+                    ResString(state, kStringTitle));
+        return false;
+    }
+    port.DiscardInBuffer();
+    port.SetInputLen(0);
+    return true;
+}
+
+bool ClosePort(const ApplicationState& state, SerialPort& port)
+{
+    if (state.ProgMode != kFalse && port.PortOpen()) port.Close();
+    return true;
+}
+
+bool ProbePort(const QString& deviceName)
+{
+    const QString path = ResolvePortDevice(deviceName);
+    if (path.isEmpty()) return false;
+    // QSerialPort's own open honours both its lock file and the exclusive open, as the real open will.
+    QSerialPort probe;
+    probe.setPortName(path);
+    if (!probe.open(QIODevice::ReadWrite)) return false;
+    probe.close();
+    return true;
+}
+
+}  // namespace tarvelo
