@@ -19,4 +19,9 @@ QString VersionText(VersionNumbers v)
     return QStringLiteral("Version %1.%2%3").arg(v.major).arg(v.minor).arg(v.revision);
 }
 
+QString LegalNotice()
+{
+    return QStringLiteral(TARVELO_LEGAL_NOTICE);
+}
+
 }  // namespace tarvelo

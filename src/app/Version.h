@@ -19,4 +19,7 @@ QString VersionTag(VersionNumbers version = ApplicationVersion());
 // The about box's "Version 2.02": major, ".", then minor and revision run together.
 QString VersionText(VersionNumbers version = ApplicationVersion());
 
+// The legal notice of this build's version information.
+QString LegalNotice();
+
 }  // namespace tarvelo
