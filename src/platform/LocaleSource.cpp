@@ -20,6 +20,42 @@ QString twoOrOne(int value, bool twoDigits)
     return twoDigits ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')) : QString::number(value);
 }
 
+// Writes a picture: each run of one letter goes to field(letter, run length), which gives its text
+// or nothing for a character that is written as it stands; text in single quotes is written as it
+// stands ("''" is a quote of its own).
+template <typename Field>
+QString renderPicture(const QString& picture, Field field)
+{
+    QString out;
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        if (c == u'\'' && i + 1 < picture.size() && picture[i + 1] == u'\'') {
+            out += u'\'';
+            i += 2;
+            continue;
+        }
+        if (c == u'\'') {
+            for (++i; i < picture.size(); ++i) {
+                if (picture[i] != u'\'') {
+                    out += picture[i];
+                } else if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
+                    out += u'\'';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        int run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        out += field(c, run).value_or(QString(run, c));
+        i += run;
+    }
+    return out;
+}
+
 // Splits a date text into its numeric fields at any non-digit character.
 QList<int> numericFields(const QString& text, QList<int>* widths)
 {
@@ -38,51 +74,28 @@ QList<int> numericFields(const QString& text, QList<int>* widths)
 
 QString LocaleSource::formatShortDate(const QDate& date) const
 {
-    const QString picture = settings().shortDateFormat;
-    QString out;
-    for (int i = 0; i < picture.size();) {
-        const QChar c = picture[i];
-        int run = 1;
-        while (i + run < picture.size() && picture[i + run] == c) ++run;
+    return renderPicture(settings().shortDateFormat, [&](QChar c, int run) -> std::optional<QString> {
         if (c == u'y')
-            out += run >= 3 ? QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'))
+            return run >= 3 ? QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'))
                             : twoOrOne(date.year() % 100, true);
-        else if (c == u'M')
-            out += twoOrOne(date.month(), run >= 2);
-        else if (c == u'd')
-            out += twoOrOne(date.day(), run >= 2);
-        else
-            out += QString(run, c);
-        i += run;
-    }
-    return out;
+        if (c == u'M') return twoOrOne(date.month(), run >= 2);
+        if (c == u'd') return twoOrOne(date.day(), run >= 2);
+        return std::nullopt;
+    });
 }
 
 QString LocaleSource::formatTime(const QTime& time) const
 {
     const RegionalSettings s = settings();
-    const QString picture = s.timeFormat;
-    QString out;
-    for (int i = 0; i < picture.size();) {
-        const QChar c = picture[i];
-        int run = 1;
-        while (i + run < picture.size() && picture[i + run] == c) ++run;
-        if (c == u'H')
-            out += twoOrOne(time.hour(), run >= 2);
-        else if (c == u'h') {
-            const int h12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-            out += twoOrOne(h12, run >= 2);
-        } else if (c == u'm')
-            out += twoOrOne(time.minute(), run >= 2);
-        else if (c == u's')
-            out += twoOrOne(time.second(), run >= 2);
-        else if (c == u't')
-            out += time.hour() < 12 ? s.amSymbol : s.pmSymbol;
-        else if (!isPictureLetter(c))
-            out += QString(run, c);
-        i += run;
-    }
-    return out;
+    return renderPicture(s.timeFormat, [&](QChar c, int run) -> std::optional<QString> {
+        if (c == u'H') return twoOrOne(time.hour(), run >= 2);
+        if (c == u'h') return twoOrOne(time.hour() % 12 == 0 ? 12 : time.hour() % 12, run >= 2);
+        if (c == u'm') return twoOrOne(time.minute(), run >= 2);
+        if (c == u's') return twoOrOne(time.second(), run >= 2);
+        if (c == u't') return time.hour() < 12 ? s.amSymbol : s.pmSymbol;
+        if (isPictureLetter(c)) return QString();
+        return std::nullopt;
+    });
 }
 
 QString LocaleSource::formatDateTime(const QDateTime& dateTime) const
@@ -135,7 +148,8 @@ std::optional<QTime> LocaleSource::readTime(const QString& text) const
             pmShift = shift;
         }
     }
-    static const QRegularExpression hms(QStringLiteral("^(\\d{1,2})\\D(\\d{1,2})(?:\\D(\\d{1,2}))?$"));
+    // Separators may be longer than one character, as in "15 h 04 h 05".
+    static const QRegularExpression hms(QStringLiteral("^(\\d{1,2})\\D+(\\d{1,2})(?:\\D+(\\d{1,2}))?$"));
     const auto m = hms.match(body);
     if (!m.hasMatch()) return std::nullopt;
     int h = m.captured(1).toInt();
