@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tarvelo {
+
+struct ApplicationState;
+struct Platform;
+
+// The column layouts of a data file: the main window's Save writes seven columns, the stored-data
+// readout five. A plain enumeration, because callers pass the layout on as a 16-bit number.
+enum DataLayout : qint16 { SevenColumnLayout = 0, FiveColumnLayout = 1 };
+
+// Writes samples 1 to count of the measurement table as a data file. The file is replaced only
+// when the whole new one has been written; any failure shows message 235 and leaves an earlier
+// file with that name as it was. A layout other than 0 or 1 writes the four header lines alone.
+// True when the file is complete.
+bool SaveDataFile(const ApplicationState& state, Platform& platform, const QString& path, const QString& dateText,
+                  const QString& kFactorText, qint32 count, qint16 layout);
+
+// Reads a data file of either layout (and the older six-column files) into the measurement table
+// and LoadedDataDate. Any failure shows message 236; the table then holds what was read up to that
+// point, and stays as it was when the file cannot be opened or announces more samples than it can
+// hold. True when every announced sample was read.
+bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path);
+
+}  // namespace tarvelo

@@ -1,0 +1,19 @@
+#include "files/FileMessages.h"
+
+#include "i18n/StringTable.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr int kApplicationTitle = 101;
+}  // namespace
+
+void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure)
+{
+    ShowMessage(platform.messages, ResString(state, static_cast<int>(failure)), MsgButtons::Ok, MsgIcon::None,
+                ResString(state, kApplicationTitle));
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,339 @@
+#include "files/DataSaveLoad.h"
+#include "files/NumberForm.h"
+
+#include "QtPrinters.h"
+#include "UnwritableFolder.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+const QByteArray kSevenTitles =
+    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
+    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
+    "Mass Concentration(Integrated Value[mg/m3])";
+const QByteArray kSixTitles =
+    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
+    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM])";
+const QByteArray kFiveTitles =
+    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
+    "Mass Concentration(Integrated Value[mg/m3])";
+
+const QByteArray kHeader = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/17\r\n";
+
+const QByteArray kSevenColumnFile = kHeader +
+                                    "Data,3\r\n"
+                                    "K Factor,0.0012\r\n" +
+                                    kSevenTitles +
+                                    "\r\n"
+                                    "14:05:30,1234,0.052,0.0123,12.0,1234,0.052\r\n"
+                                    "14:05:31,1000.5,0.05,0.0513,0.0513,2234.5,0.102\r\n"
+                                    "14:05:32,0,1.25,0.4,0.4,2234.5,1234.568\r\n";
+
+const QByteArray kFiveColumnFile = kHeader +
+                                   "Data,3\r\n"
+                                   "K Factor,0.0012\r\n" +
+                                   kFiveTitles +
+                                   "\r\n"
+                                   "14:05:30,1234,0.052,1234,0.052\r\n"
+                                   "14:05:31,1000.5,0.05,2234.5,0.102\r\n"
+                                   "14:05:32,0,1.25,2234.5,1234.568\r\n";
+
+// Three samples whose values show each number form: rounding to four and three decimals, a whole
+// number gaining its ".0", and the general form of integers and fractions.
+void FillThreeSamples(MeasurementTable& table)
+{
+    table.Allocate(3);
+    table.DataCount = 3;
+    const struct {
+        const char* time;
+        double relative, mass, twa, stel, relativeIntegrated, massIntegrated;
+    } samples[] = {
+        {"14:05:30", 1234, 0.052, 0.0123456, 12, 1234, 0.052},
+        {"14:05:31", 1000.5, 0.05, 0.05126, 0.0512999, 2234.5, 0.102},
+        {"14:05:32", 0, 1.25, 0.4, 0.4, 2234.5, 1234.5678},
+    };
+    for (int i = 1; i <= 3; ++i) {
+        const auto& s = samples[i - 1];
+        table.TimeData[i] = QString::fromLatin1(s.time);
+        table.RelativeCData[i] = s.relative;
+        table.MassCData[i] = s.mass;
+        table.MassTWAData[i] = s.twa;
+        table.MassSTELData[i] = s.stel;
+        table.RelativeIntegratedData[i] = s.relativeIntegrated;
+        table.MassIntegratedData[i] = s.massIntegrated;
+        table.KFactorData[i] = QStringLiteral("1.2");
+    }
+}
+
+// Samples 1 to DataCount as "time|relative|mass|TWA|STEL|relative integrated|mass integrated".
+QStringList Samples(const MeasurementTable& table)
+{
+    QStringList rows;
+    for (qint32 i = 1; i <= table.DataCount; ++i) {
+        if (i > table.Capacity()) {
+            rows << QStringLiteral("beyond the arrays");
+            continue;
+        }
+        QStringList cells{table.TimeData[i]};
+        for (const double value : {table.RelativeCData[i], table.MassCData[i], table.MassTWAData[i],
+                                   table.MassSTELData[i], table.RelativeIntegratedData[i], table.MassIntegratedData[i]})
+            cells << GeneralNumberForm(value);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+const QStringList kThreeSamplesAsSaved = {
+    "14:05:30|1234|0.052|0.0123|12|1234|0.052",
+    "14:05:31|1000.5|0.05|0.0513|0.0513|2234.5|0.102",
+    "14:05:32|0|1.25|0.4|0.4|2234.5|1234.568",
+};
+const QStringList kThreeSamplesWithoutAverages = {
+    "14:05:30|1234|0.052|0|0|1234|0.052",
+    "14:05:31|1000.5|0.05|0|0|2234.5|0.102",
+    "14:05:32|0|1.25|0|0|2234.5|1234.568",
+};
+
+TEST(SaveDataFile, WritesEitherLayoutByteForByteAndReadsItBack)
+{
+    const struct {
+        qint16 layout;
+        QByteArray file;
+        QStringList loaded;
+    } cases[] = {{SevenColumnLayout, kSevenColumnFile, kThreeSamplesAsSaved},
+                 {FiveColumnLayout, kFiveColumnFile, kThreeSamplesWithoutAverages}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        TestEnvironment env;
+        FillThreeSamples(env.state.Table);
+        const QString path = env.path("run.csv");
+        ASSERT_TRUE(SaveDataFile(env.state, env.platform, path, "2025/05/17", "1.2", 3, c.layout));
+        EXPECT_EQ(ReadAll(path), c.file);
+
+        ApplicationState loaded;
+        loaded.Table.KFactorData = {QString(), QStringLiteral("1.3")};
+        ASSERT_TRUE(LoadDataFile(loaded, env.platform, path));
+        EXPECT_EQ(loaded.LoadedDataDate, "2025/05/17");
+        EXPECT_EQ(Samples(loaded.Table), c.loaded);
+        EXPECT_EQ(loaded.Table.Capacity(), 3);
+        // The K-factor texts are not in the file; loading leaves those of the live measurement.
+        EXPECT_EQ(loaded.Table.KFactorData, (std::vector<QString>{QString(), QStringLiteral("1.3")}));
+    }
+}
+
+TEST(SaveDataFile, FailuresShowTheMessageAndKeepTheEarlierFile)
+{
+    const QByteArray earlier = "earlier file\r\n";
+    const QByteArray headerOnly = kHeader + "Data,3\r\nK Factor,0.0012\r\n";
+    const struct {
+        const char* name;
+        const char* kFactor;
+        qint32 count;
+        qint16 layout;
+        bool existing;
+        std::optional<QByteArray> written;  // std::nullopt: the save fails
+    } cases[] = {
+        {"K-factor that is no number", "abc", 3, SevenColumnLayout, true, std::nullopt},
+        {"K-factor that is no number, no earlier file", "abc", 3, SevenColumnLayout, false, std::nullopt},
+        {"empty K-factor", "", 3, FiveColumnLayout, true, std::nullopt},
+        {"count beyond the arrays", "1.2", 4, SevenColumnLayout, true, std::nullopt},
+        {"negative count", "1.2", -1, SevenColumnLayout, true, std::nullopt},
+        {"unknown layout writes the header alone", "1.2", 3, 2, true, headerOnly},
+        {"no samples", " 1.2 ", 0, FiveColumnLayout, true,
+         kHeader + "Data,0\r\nK Factor,0.0012\r\n" + kFiveTitles + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        FillThreeSamples(env.state.Table);
+        const QString path = env.path("run.csv");
+        if (c.existing) WriteAll(path, earlier);
+
+        const bool saved = SaveDataFile(env.state, env.platform, path, "2025/05/17", c.kFactor, c.count, c.layout);
+        EXPECT_EQ(saved, c.written.has_value());
+        if (c.written) {
+            EXPECT_EQ(ReadAll(path), *c.written);
+            EXPECT_EQ(env.messages.pending(), 0);
+        } else {
+            EXPECT_EQ(QFile::exists(path), c.existing);
+            if (c.existing) {
+                EXPECT_EQ(ReadAll(path), earlier);
+            }
+            EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files).size(), c.existing ? 1 : 0);
+            const auto boxes = env.messages.take();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, "Data File can not create or save.");
+            EXPECT_EQ(boxes[0].title, "Digital Tarvelo Model VT62 Software");
+            EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+        }
+    }
+}
+
+TEST(SaveDataFile, UnwritableFolderKeepsTheEarlierFile)
+{
+    if (!UnwritableFolder::supported()) GTEST_SKIP() << "no way to make a folder unwritable here";
+    TestEnvironment env;
+    FillThreeSamples(env.state.Table);
+    const QString path = env.path("run.csv");
+    WriteAll(path, kFiveColumnFile);
+    {
+        UnwritableFolder readOnly(env.dir.path());
+        EXPECT_FALSE(SaveDataFile(env.state, env.platform, path, "2025/05/17", "1.2", 3, SevenColumnLayout));
+    }
+    EXPECT_EQ(ReadAll(path), kFiveColumnFile);
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{"Data File can not create or save."});
+}
+
+enum class Source { Bytes, Missing, Folder };
+
+struct LoadCase {
+    const char* name;
+    QByteArray file;
+    bool loads;
+    QString date;         // LoadedDataDate afterwards
+    QStringList samples;  // the table afterwards, as Samples() shows it
+    Source source = Source::Bytes;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// What each test finds in the table before loading.
+const QString kEarlierDate = QStringLiteral("2001/01/01");
+const QStringList kEarlierSamples = {"09:00:00|1|2|3|4|5|6"};
+
+class LoadDataFileCases : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadDataFileCases, LoadsOrReportsAndKeepsWhatWasRead)
+{
+    const LoadCase& c = GetParam();
+    TestEnvironment env;
+    MeasurementTable& table = env.state.Table;
+    table.Allocate(1);
+    table.DataCount = 1;
+    table.TimeData[1] = QStringLiteral("09:00:00");
+    table.RelativeCData[1] = 1, table.MassCData[1] = 2, table.MassTWAData[1] = 3, table.MassSTELData[1] = 4;
+    table.RelativeIntegratedData[1] = 5, table.MassIntegratedData[1] = 6;
+    env.state.LoadedDataDate = kEarlierDate;
+
+    const QString path = env.path("data.csv");
+    if (c.source == Source::Bytes) WriteAll(path, c.file);
+    if (c.source == Source::Folder) {
+        ASSERT_TRUE(QDir(env.dir.path()).mkdir("data.csv"));
+    }
+
+    EXPECT_EQ(LoadDataFile(env.state, env.platform, path), c.loads);
+    EXPECT_EQ(env.messages.takeTexts(), c.loads ? QStringList() : QStringList{"Data File can not load."});
+    EXPECT_EQ(env.state.LoadedDataDate, c.date);
+    EXPECT_EQ(Samples(table), c.samples);
+    EXPECT_LE(table.DataCount, table.Capacity());
+}
+
+const QByteArray kMegabyteTime(1 << 20, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadDataFileCases,
+    ::testing::Values(
+        LoadCase{"MissingFile", "", false, kEarlierDate, kEarlierSamples, Source::Missing},
+        LoadCase{"Folder", "", false, kEarlierDate, kEarlierSamples, Source::Folder},
+        LoadCase{"EmptyFile", "", false, kEarlierDate, kEarlierSamples},
+        LoadCase{"BinaryFile", QByteArray("\x89PNG,\r\n\x1a\n\0\0\0\rIHDR\xff,\xfe\0", 22), false, kEarlierDate,
+                 kEarlierSamples},
+        LoadCase{"VersionLineWithoutComma", "Program Ver.\r\nDate,2025/05/17\r\nData,0\r\n", false, kEarlierDate,
+                 kEarlierSamples},
+        LoadCase{"EndsAfterTheDate", kHeader, false, "2025/05/17", kEarlierSamples},
+        LoadCase{"NegativeCount", kHeader + "Data,-1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n", false,
+                 "2025/05/17", kEarlierSamples},
+        LoadCase{"CountBeyond32Bits", kHeader + "Data,1E10\r\n", false, "2025/05/17", kEarlierSamples},
+        LoadCase{"CountFarBeyondTheFileSize",
+                 kHeader + "Data,2000000000\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n1,1,1,1,1,1,1\r\n", false,
+                 "2025/05/17", kEarlierSamples},
+        LoadCase{"CountThatIsNoNumberReadsNone",
+                 kHeader + "Data,abc\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n",
+                 true,
+                 "2025/05/17",
+                 {}},
+        LoadCase{
+            "NoSamples", kHeader + "Data,0\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n", true, "2025/05/17", {}},
+        LoadCase{"EndsBeforeTheTitles", kHeader + "Data,0\r\nK Factor,0.0012\r\n", false, "2025/05/17", {}},
+        LoadCase{"FewerSamplesThanAnnounced",
+                 kHeader + "Data,3\r\nK Factor,0.0012\r\n" + kSevenTitles +
+                     "\r\n14:05:30,1234,0.052,0.0123,12.0,1234,0.052\r\n14:05:31,1,2,3,4,5,6\r\n",
+                 false,
+                 "2025/05/17",
+                 {"14:05:30|1234|0.052|0.0123|12|1234|0.052", "14:05:31|1|2|3|4|5|6", "|0|0|0|0|0|0"}},
+        LoadCase{"RelativeIntegratedThatIsNoNumber",
+                 kHeader + "Data,2\r\nK Factor,0.0012\r\n" + kSevenTitles +
+                     "\r\n14:05:30,1,2,3,4,x,6\r\n14:05:31,1,2,3,4,5,6\r\n",
+                 false,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|0|0", "|0|0|0|0|0|0"}},
+        LoadCase{"MassIntegratedThatIsNoNumber",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n14:05:30,1,2,3,4,5,\r\n",
+                 false,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|5|0"}},
+        LoadCase{"SampleLineWithTooFewFields",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n14:05:30,1,2\r\n",
+                 false,
+                 "2025/05/17",
+                 {"14:05:30|1|2|0|0|0|0"}},
+        LoadCase{"LenientFieldsAndTimesAsTheyStand",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles +
+                     "\r\nnot a time, 12cpm,abc,,1E-3, 7 ,8,extra\r\n",
+                 true,
+                 "2025/05/17",
+                 {"not a time|12|0|0|0.001|7|8"}},
+        LoadCase{"MegabyteLine",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n" + kMegabyteTime + ",1,2,3,4,5,6\r\n",
+                 true,
+                 "2025/05/17",
+                 {QString::fromLatin1(kMegabyteTime) + "|1|2|3|4|5|6"}},
+        LoadCase{"DateWithCommasKeepsThem",
+                 "Program Ver.,x\r\nDate,17,05,2025\r\nData,0\r\nK\r\nTitles\r\n",
+                 true,
+                 "17,05,2025",
+                 {}},
+        LoadCase{"LineFeedsAndATrailingEmptyLine",
+                 "Program Ver.,Tarvelo_Ver.2020\nDate,2025/05/17\nData,1\nK Factor,0.0012\n" + kSevenTitles +
+                     "\n14:05:30,1,2,3,4,5,6\n\n",
+                 true,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|5|6"}},
+        LoadCase{"CarriageReturnsAlone",
+                 "Program Ver.,Tarvelo_Ver.2020\rDate,2025/05/17\rData,1\rK Factor,0.0012\r" + kSevenTitles +
+                     "\r14:05:30,1,2,3,4,5,6",
+                 true,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|5|6"}},
+        LoadCase{"FiveColumnsOfTheReadout", kFiveColumnFile, true, "2025/05/17", kThreeSamplesWithoutAverages},
+        LoadCase{"FiveColumnsWithTooFewFields",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kFiveTitles + "\r\n14:05:30,1,2,3\r\n",
+                 false,
+                 "2025/05/17",
+                 {"14:05:30|1|2|0|0|3|0"}},
+        LoadCase{"SixColumnsWithoutKFactorLine",
+                 kHeader + "Data,2\r\n" + kSixTitles + "\r\n14:05:30,1,2,3,4,5\r\n14:05:31,1,2,3,4,10\r\n",
+                 true,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|5|0", "14:05:31|1|2|3|4|10|0"}},
+        LoadCase{"SixColumnsAfterAKFactorLine",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSixTitles + "\r\n14:05:30,1,2,3,4,5\r\n",
+                 true,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|5|0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
