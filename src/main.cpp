@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/CommandLine.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
 
     QApplication app(argc, argv);
+    // Every window shows the application icon unless it sets one of its own.
+    QApplication::setWindowIcon(tarvelo::AppIcon());
     QLabel placeholder(QStringLiteral("Tarvelo"));
     placeholder.show();
     return app.exec();
