@@ -174,8 +174,12 @@ InstrumentLink::WaitResult InstrumentLink::WaitForInput(int minCount, const std:
 InstrumentLink::Exchange InstrumentLink::SendCommand(char letter, const QByteArray& parameters, QByteArray* lastRead)
 {
     const CommandRule* rule = RuleFor(letter);
-    if (!rule || !SafeParameters(parameters)) {
-        qCWarning(lcLink) << "refused to send command" << letter << parameters;
+    if (!rule) {
+        qCWarning(lcLink) << "no exchange is defined for command" << letter;
+        return Exchange::SerialError;
+    }
+    if (!SafeParameters(parameters)) {
+        qCInfo(lcLink) << "refused to send command" << letter << "with parameters" << parameters;
         return Exchange::SerialError;
     }
     const auto portFailed = [this] { return !m_port.PortOpen() || m_port.DeviceLost(); };

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -24,7 +26,31 @@ struct LineSettings {
     QSerialPort::StopBits stopBits;
 };
 
-// "38400,N,8,1": speed, parity letter, data bits, stop bits.
+struct ParityLetter {
+    char letter;
+    QSerialPort::Parity parity;
+};
+constexpr ParityLetter kParities[] = {{'N', QSerialPort::NoParity},
+                                      {'E', QSerialPort::EvenParity},
+                                      {'O', QSerialPort::OddParity},
+                                      {'M', QSerialPort::MarkParity},
+                                      {'S', QSerialPort::SpaceParity}};
+
+#ifdef Q_OS_WIN
+constexpr QSerialPort::StopBits kOneAndAHalfStop = QSerialPort::OneAndHalfStop;
+#else
+// POSIX lines know no 1.5 stop bits; two keep a receiver that expects 1.5 in step.
+constexpr QSerialPort::StopBits kOneAndAHalfStop = QSerialPort::TwoStop;
+#endif
+
+struct StopBitsText {
+    const char* text;
+    QSerialPort::StopBits stopBits;
+};
+constexpr StopBitsText kStopBits[] = {
+    {"1", QSerialPort::OneStop}, {"1.5", kOneAndAHalfStop}, {"2", QSerialPort::TwoStop}};
+
+// "38400,N,8,1": speed, parity letter (either case), data bits, stop bits.
 std::optional<LineSettings> ParseSettings(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -35,32 +61,20 @@ std::optional<LineSettings> ParseSettings(const QString& text)
     if (!ok || line.baudRate <= 0) return std::nullopt;
 
     const QString parity = parts[1].trimmed().toUpper();
-    if (parity == QLatin1String("N"))
-        line.parity = QSerialPort::NoParity;
-    else if (parity == QLatin1String("E"))
-        line.parity = QSerialPort::EvenParity;
-    else if (parity == QLatin1String("O"))
-        line.parity = QSerialPort::OddParity;
-    else if (parity == QLatin1String("M"))
-        line.parity = QSerialPort::MarkParity;
-    else if (parity == QLatin1String("S"))
-        line.parity = QSerialPort::SpaceParity;
-    else
-        return std::nullopt;
+    const auto* p = std::find_if(std::begin(kParities), std::end(kParities),
+                                 [&](const ParityLetter& e) { return parity == QLatin1Char(e.letter); });
+    if (p == std::end(kParities)) return std::nullopt;
+    line.parity = p->parity;
 
     const int bits = parts[2].trimmed().toInt(&ok);
     if (!ok || bits < 5 || bits > 8) return std::nullopt;
     line.dataBits = static_cast<QSerialPort::DataBits>(bits);
 
     const QString stop = parts[3].trimmed();
-    if (stop == QLatin1String("1"))
-        line.stopBits = QSerialPort::OneStop;
-    else if (stop == QLatin1String("1.5"))
-        line.stopBits = QSerialPort::OneAndHalfStop;
-    else if (stop == QLatin1String("2"))
-        line.stopBits = QSerialPort::TwoStop;
-    else
-        return std::nullopt;
+    const auto* s = std::find_if(std::begin(kStopBits), std::end(kStopBits),
+                                 [&](const StopBitsText& e) { return stop == QLatin1String(e.text); });
+    if (s == std::end(kStopBits)) return std::nullopt;
+    line.stopBits = s->stopBits;
     return line;
 }
 

@@ -66,14 +66,14 @@ bool PtyLine::hold(QString* error)
 void PtyLine::send(const QByteArray& bytes, int pauseMs)
 {
     if (unplugged()) return;
-    m_queue.push_back({bytes, pauseMs, false});
+    m_queue.push_back({.bytes = bytes, .pauseMs = pauseMs});
     pump();
 }
 
 void PtyLine::unplugWhenSent()
 {
     if (unplugged()) return;
-    m_queue.push_back({{}, 0, true});
+    m_queue.push_back({.unplug = true});
     pump();
 }
 
@@ -108,15 +108,20 @@ void PtyLine::pump()
             next.pauseMs = 0;
             return;
         }
-        const ssize_t n = ::write(m_master, next.bytes.constData(), static_cast<size_t>(next.bytes.size()));
+        const ssize_t n =
+            ::write(m_master, next.bytes.constData() + next.done, static_cast<size_t>(next.bytes.size() - next.done));
         if (n < 0) {
             if (errno == EINTR) continue;
             // The application is not reading yet: wait until the line takes more.
             m_writeNotifier->setEnabled(true);
             return;
         }
-        next.bytes.remove(0, n);
-        if (next.bytes.isEmpty()) m_queue.pop_front();
+        next.done += n;
+        if (next.done == next.bytes.size()) {
+            const QByteArray bytes = next.bytes;
+            m_queue.pop_front();
+            emit written(bytes);
+        }
     }
 }
 

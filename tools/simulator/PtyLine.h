@@ -35,11 +35,14 @@ public:
 
 signals:
     void received(const QByteArray& bytes);
+    // A queued piece has gone out whole.
+    void written(const QByteArray& bytes);
     void wentAway();
 
 private:
     struct Segment {
         QByteArray bytes;
+        qsizetype done = 0;
         int pauseMs = 0;
         bool unplug = false;
     };

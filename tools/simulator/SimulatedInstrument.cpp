@@ -29,6 +29,7 @@ SimulatedInstrument::SimulatedInstrument(PtyLine& line, Transcript& transcript, 
     m_stream.setTimerType(Qt::PreciseTimer);
     connect(&m_stream, &QTimer::timeout, this, &SimulatedInstrument::sendRecord);
     connect(&m_line, &PtyLine::received, this, &SimulatedInstrument::onReceived);
+    connect(&m_line, &PtyLine::written, this, [this](const QByteArray& bytes) { m_transcript.sent(bytes); });
     connect(&m_line, &PtyLine::wentAway, this, [this] {
         m_stream.stop();
         m_transcript.event("unplugged");
@@ -63,7 +64,11 @@ void SimulatedInstrument::handle(const QByteArray& frame)
             startStream(parameters);
             break;
         case 'N':
-            m_stream.stop();
+            if (m_setup.faults.stopLate > 0 && m_stream.isActive()) {
+                if (m_recordsBeforeStop == 0) m_recordsBeforeStop = m_setup.faults.stopLate;
+            } else {
+                m_stream.stop();
+            }
             answer('N');
             break;
         case 'P':
@@ -89,7 +94,6 @@ void SimulatedInstrument::handle(const QByteArray& frame)
             answer('B');
             for (const StoredRecord& record : m_setup.records.records()) {
                 const QByteArray header = HeaderLine(record.id, record.start, record.sampleCount, record.kFactorText);
-                m_transcript.sent(header);
                 transmit(header, m_setup.faults.splitBytes > 0 ? m_setup.faults.splitPauseMs : 0);
             }
             break;
@@ -105,6 +109,7 @@ void SimulatedInstrument::handle(const QByteArray& frame)
 void SimulatedInstrument::startStream(const QByteArray& parameters)
 {
     m_stream.stop();
+    m_recordsBeforeStop = 0;
     answer('D');
     bool ok = false;
     const int seconds = parameters.toInt(&ok);
@@ -122,6 +127,10 @@ void SimulatedInstrument::startStream(const QByteArray& parameters)
 void SimulatedInstrument::sendRecord()
 {
     sendDataLine(DataRecordLine(clock().time(), m_streamProfile ? m_streamProfile->next() : 0.0, m_setup.kFactorText));
+    if (m_recordsBeforeStop > 0 && --m_recordsBeforeStop == 0) {
+        m_stream.stop();
+        m_transcript.event("stream stopped late");
+    }
 }
 
 void SimulatedInstrument::sendStoredData(const QByteArray& parameters)
@@ -177,7 +186,6 @@ void SimulatedInstrument::answer(char letter, const QByteArray& sameWrite)
     text += letter;
     text += faults.wrongAck.contains(QLatin1Char(letter)) ? junk(2) : kLineEnd;
     text += sameWrite;
-    m_transcript.sent(text);
     transmit(text, faults.delayMs);
 }
 
@@ -190,7 +198,6 @@ void SimulatedInstrument::sendDataLine(QByteArray line)
         while (line.size() < kOverlongLength) line += ";0";
         line += kLineEnd;
     }
-    m_transcript.sent(line);
     transmit(line, faults.splitBytes > 0 ? faults.splitPauseMs : 0);
     if (m_dataLinesSent == faults.unplugAfterLines) {
         m_transcript.event("unplugging after " + QByteArray::number(m_dataLinesSent) + " data lines");

@@ -30,6 +30,7 @@ struct Faults {
     int longLineNumber = 0;     // this data line (counted from 1) is overlong (0: none)
     QString wrongAck;           // letters acknowledged with junk in place of CR LF
     bool junkBeforeAn = false;  // "AN" comes after some junk
+    int stopLate = 0;           // the stream goes on for this many records after "N"
 };
 
 struct InstrumentSetup {
@@ -74,6 +75,7 @@ private:
     QByteArray m_input;
     QTimer m_stream;
     std::optional<ConcentrationProfile> m_streamProfile;
+    int m_recordsBeforeStop = 0;  // counting down after a late-stopping "N"; 0: not stopping
     int m_dataLinesSent = 0;
     QDateTime m_clockBase;
     QElapsedTimer m_clockRun;

@@ -8,7 +8,7 @@ namespace tarvelo::sim {
 
 // What crossed the line, one timestamped line per frame, flushed at once so a test can read it
 // while the simulator runs: "2025-05-17T13:45:07.123 RX P2025/05/17;13:45:00;01:30;00100".
-// RX is a frame received, TX text queued for sending, EV an event of the simulator.
+// RX is a frame received, TX a piece of output once it is on the line, EV an event of the simulator.
 class Transcript {
 public:
     bool open(const QString& path, QString* error);

@@ -51,7 +51,8 @@ const char kDescription[] =
     "  60 of 60 s, 0003 2025/05/20 23:59:30 45 of 2 s (across midnight, K-factor 1.5).\n"
     "\n"
     "The transcript (--transcript) has one line per frame: ISO time, RX (frame received, without\n"
-    "its CR LF), TX (text sent) or EV (event), and the text with control characters as <CR>, <LF>.";
+    "its CR LF), TX (output, once it is on the line; one line per piece) or EV (event), and the text\n"
+    "with control characters as <CR>, <LF>.";
 
 bool Fail(const QString& message)
 {
@@ -111,7 +112,8 @@ bool ReadSetup(const QCommandLineParser& parser, InstrumentSetup* setup)
     return PositiveInt(parser, QStringLiteral("noise"), &faults.noiseBytes) &&
            PositiveInt(parser, QStringLiteral("delay"), &faults.delayMs) &&
            PositiveInt(parser, QStringLiteral("unplug-after"), &faults.unplugAfterLines) &&
-           PositiveInt(parser, QStringLiteral("long-line"), &faults.longLineNumber);
+           PositiveInt(parser, QStringLiteral("long-line"), &faults.longLineNumber) &&
+           PositiveInt(parser, QStringLiteral("stop-late"), &faults.stopLate);
 }
 
 bool MakeLink(const QString& linkPath, const QString& target)
@@ -173,6 +175,9 @@ int main(int argc, char** argv)
          QStringLiteral("Fault: acknowledge these letters with junk instead of CR LF (\"AE#?\")."),
          QStringLiteral("LETTERS")},
         {QStringLiteral("junk-before-an"), QStringLiteral("Fault: send junk before \"AN\".")},
+        {QStringLiteral("stop-late"),
+         QStringLiteral("Fault: after \"N\", stream N more records before stopping (\"AN\" comes at once)."),
+         QStringLiteral("N")},
     });
     parser.process(app);
 

@@ -1,0 +1,111 @@
+// The instrument waits must sleep in the event loop: a "N" exchange against an instrument that
+// never answers lasts about a second and a half, and should cost the processor next to nothing.
+
+#include "app/ApplicationState.h"
+#include "link/InstrumentLink.h"
+#include "link/RS232C.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/LocaleSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/SerialPort.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <time.h>
+
+using namespace tarvelo;
+
+namespace {
+
+constexpr double kTargetCpuShare = 2.0;  // percent of the wall time
+
+class NoMessages final : public MessageService {
+public:
+    MsgAnswer answer(const MessageRequest& request) override
+    {
+        std::fprintf(stderr, "bench_link: %s\n", request.text.toLocal8Bit().constData());
+        return MsgAnswer::Ok;
+    }
+};
+
+class NoFileDialogs final : public FileDialogService {
+public:
+    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double WallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("line"));
+
+    QProcess simulator;
+    simulator.start(QStringLiteral(TARVELO_SIMULATOR), {QStringLiteral("--silent"), QStringLiteral("--link"), link});
+    QByteArray output;
+    while (!output.contains('\n') && simulator.waitForReadyRead(10000)) output += simulator.readAllStandardOutput();
+    if (output.trimmed() != QFile::encodeName(link)) {
+        std::fprintf(stderr, "bench_link: the simulator did not start\n");
+        std::printf("BENCH|confirm_instrument_cpu_share|<%.0f%%|no simulator|MISSED\n", kTargetCpuShare);
+        return 0;
+    }
+    qputenv("TARVELO_COM1", QFile::encodeName(link));
+
+    NoMessages messages;
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    FixedLocaleSource locale;
+    Platform platform{messages, fileDialogs, clock, locale};
+    ApplicationState state;
+    state.AppPath = dir.path();
+    state.ProgMode = kTrue;
+    state.RsPort = QStringLiteral("COM1");
+    state.RsSpeed = QStringLiteral("38400");
+    state.RsParity = QStringLiteral("N");
+    state.RsDataBit = QStringLiteral("8");
+    state.RsStopBit = QStringLiteral("1");
+    state.RsFlow = 3;
+    SerialPort port;
+    InstrumentLink instrument(state, platform, port);
+    if (!instrument.OpenPort()) {
+        std::printf("BENCH|confirm_instrument_cpu_share|<%.0f%%|port not opened|MISSED\n", kTargetCpuShare);
+        return 0;
+    }
+
+    const double cpuBefore = CpuSeconds();
+    const double wallBefore = WallSeconds();
+    instrument.ConfirmInstrument();
+    const double cpu = CpuSeconds() - cpuBefore;
+    const double wall = WallSeconds() - wallBefore;
+    instrument.ClosePort();
+
+    const double share = wall > 0 ? 100.0 * cpu / wall : 100.0;
+    std::printf("BENCH|confirm_instrument_cpu_share|<%.0f%%|%.3f%%|%s\n", kTargetCpuShare, share,
+                share < kTargetCpuShare ? "ok" : "MISSED");
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tarvelo::test {
+
+// The simulated instrument (build/tarvelo-sim) running on its own pseudo-terminal for one test, with
+// its transcript in a private folder. The constructor returns once the device exists; ready() says
+// whether it does. The process ends with the object.
+class SimulatorProcess {
+public:
+    explicit SimulatorProcess(const QStringList& options = {});
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    bool ready() const { return !m_device.isEmpty(); }
+    // Why the start failed, with what the simulator said.
+    QString failure() const { return m_failure; }
+    // The device path to hand to the application (a link to the pseudo-terminal).
+    QString device() const { return m_device; }
+
+    // The frames received, oldest first, as the transcript writes them (without CR LF).
+    QStringList received() const;
+    // Every transcript line: "time RX|TX|EV text".
+    QStringList transcript() const;
+    // Waits, letting the event loop run, until the transcript has a line of kind ("RX", "TX", "EV")
+    // holding text; false when timeoutMs passes first.
+    bool waitFor(const char* kind, const QString& text, int timeoutMs = 5000) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_device;
+    QString m_failure;
+};
+
+// Points the port name COMn at a device for the lifetime of the object, as a user would with
+// TARVELO_COMn.
+class PortOverride {
+public:
+    PortOverride(int number, const QString& device);
+    ~PortOverride();
+    PortOverride(const PortOverride&) = delete;
+    PortOverride& operator=(const PortOverride&) = delete;
+
+private:
+    QByteArray m_name;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+}  // namespace tarvelo::test
