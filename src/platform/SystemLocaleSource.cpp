@@ -127,6 +127,20 @@ QString joinPicture(const QList<Piece>& pieces)
     return picture;
 }
 
+// Separators between two number fields lose their blanks ("yyyy. MM. dd" becomes "yyyy.MM.dd"):
+// the instrument's commands take the normalised date and time by character position, which holds
+// only with one-character separators. The blank beside an AM/PM word stays.
+void tightenSeparators(QList<Piece>& pieces)
+{
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+        Piece& p = pieces[i];
+        if (p.isField() || !pieces[i - 1].isField() || !pieces[i + 1].isField()) continue;
+        if (pieces[i - 1].is(u't') || pieces[i + 1].is(u't')) continue;
+        const QString tight = p.text.trimmed();
+        if (!tight.isEmpty()) p.text = tight;
+    }
+}
+
 QString flag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -138,9 +152,12 @@ void mapDate(const QLocale& locale, RegionalSettings& s)
     // Month names and weekdays have no place in a date the user types and the rules take apart.
     pieces.removeIf([](const Piece& p) { return p.is(u'd') && p.count > 2; });
     for (Piece& p : pieces) {
-        if (p.is(u'y')) p.count = p.count >= 3 ? 4 : 2;
+        // Qt's locale data shorten many years to two digits ("M/d/yy") where the desktop's regional
+        // settings show four, and the instrument's clock and program commands take a four-digit year.
+        if (p.is(u'y')) p.count = 4;
         if (p.is(u'M')) p.count = std::min(p.count, 2);
     }
+    tightenSeparators(pieces);
     s.shortDateFormat = joinPicture(pieces);
     s.dateSeparator = literalAfter(pieces, indexOfField(pieces, u"dMy"));
     const auto countOf = [&](QChar letter) {
@@ -167,6 +184,7 @@ void mapTime(const QLocale& locale, RegionalSettings& s)
         if (p.is(u'H') || p.is(u'h') || p.is(u'm') || p.is(u's')) p.count = std::min(p.count, 2);
         if (p.is(u'A') || p.is(u'a')) p = Piece{u't', 2, QString()};
     }
+    tightenSeparators(pieces);
     s.timeSeparator = hour >= 0 ? literalAfter(pieces, hour) : QString();
     if (s.timeSeparator.isEmpty()) s.timeSeparator = QStringLiteral(":");
 

@@ -15,7 +15,8 @@ public:
 };
 
 // A Qt locale's short date and time formats in the Windows picture form the date and time rules
-// work with. Times always carry seconds, as the instrument's clock does. The C locale, which holds
+// work with. Years always have four digits and times always carry seconds, as the instrument's
+// program and clock commands take them. The C locale, which holds
 // no regional choice, gives the fixed year/month/day layout with a 24-hour clock.
 RegionalSettings RegionalSettingsFor(const QLocale& locale);
 

@@ -1,0 +1,81 @@
+#include "i18n/FrmLanguageSelect.h"
+
+#include "app/ApplicationState.h"
+#include "i18n/Language.h"
+#include "i18n/LanguageFonts.h"
+#include "i18n/StringTable.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tarvelo {
+namespace {
+
+constexpr qint16 kSystemLanguage = 0;
+constexpr qint16 kEnglish = 1;
+
+}  // namespace
+
+FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state),
+      m_label1(new QLabel(this)),
+      m_option1(new QRadioButton(this)),
+      m_option2(new QRadioButton(this)),
+      m_command1(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("FrmLanguageSelect"));
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_option1->setObjectName(QStringLiteral("Option1"));
+    m_option2->setObjectName(QStringLiteral("Option2"));
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    if (!icon.isNull()) setWindowIcon(icon);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_label1);
+    layout->addWidget(m_option1);
+    layout->addWidget(m_option2);
+    layout->addWidget(m_command1, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_command1->setDefault(true);
+
+    applyCaptions();
+    (m_state.LanguageNumber != kSystemLanguage ? m_option1 : m_option2)->setChecked(true);
+
+    connect(m_option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) m_state.LanguageNumber = kEnglish;
+    });
+    connect(m_option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) m_state.LanguageNumber = kSystemLanguage;
+    });
+    connect(m_command1, &QPushButton::clicked, this, &FrmLanguageSelect::confirm);
+}
+
+void FrmLanguageSelect::applyCaptions()
+{
+    setWindowTitle(ResString(m_state, 191));
+    m_label1->setText(ResString(m_state, 192));
+    m_option1->setText(ResString(m_state, 193));
+    m_option2->setText(ResString(m_state, m_state.SystemLanguageName == QLatin1String("Chinese") ? 195 : 194));
+    m_command1->setText(ResString(m_state, 128));
+    ApplyLanguageFonts(m_state, this);
+}
+
+void FrmLanguageSelect::confirm()
+{
+    WriteLanguageChoice(m_state);  // a failed write still lets the program start; the question comes again
+    close();
+}
+
+void FrmLanguageSelect::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_finished) return;
+    m_finished = true;
+    emit finished();
+}
+
+}  // namespace tarvelo
