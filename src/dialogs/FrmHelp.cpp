@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/Version.h"
 #include "dialogs/FrmSecretform.h"
+#include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/PictureBox.h"
 
@@ -126,6 +127,7 @@ void FrmHelp::ApplyCaptions()
     m_lblDisclaimer->setText(ResString(m_state, 186));
     m_cmdOK->setText(ResString(m_state, 128));
     m_cmdSysInfo->setText(ResString(m_state, 187));
+    ApplyLanguageFonts(m_state, this);
 }
 
 void FrmHelp::onPicture1Drop(const QPixmap& picture)

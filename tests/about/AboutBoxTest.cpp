@@ -91,6 +91,8 @@ TEST_F(AboutBoxTest, ShowsTitleVersionNoticeAndButtonsInTheSystemLanguage)
         EXPECT_EQ(text("lblDisclaimer"), ResString(env.state, 186));
         EXPECT_EQ(control<QPushButton>("cmdOK")->text(), "OK");
         EXPECT_EQ(control<QPushButton>("cmdSysInfo")->text(), QString::fromLatin1(systemInfoCaption));
+        EXPECT_EQ(control<QPushButton>("cmdOK")->font().family(), "MS PGothic");  // the language fonts ran last
+        EXPECT_TRUE(control<QLabel>("lblTitle")->font().bold());
         EXPECT_FALSE(box->windowIcon().isNull());
         EXPECT_FALSE(control<QLabel>("picIcon")->pixmap().isNull());
         EXPECT_TRUE(control<QLabel>("Picture1")->pixmap().isNull());
