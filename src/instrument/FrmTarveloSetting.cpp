@@ -1,0 +1,725 @@
+#include "instrument/FrmTarveloSetting.h"
+
+#include "files/NumberForm.h"
+#include "files/ProgramFile.h"
+#include "i18n/LanguageFonts.h"
+#include "i18n/Locale.h"
+#include "i18n/StringTable.h"
+#include "instrument/ProgramCommands.h"
+#include "link/InstrumentLink.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/LocaleSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/SerialPort.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace tarvelo {
+namespace {
+
+constexpr int kTitle = 101;
+constexpr int kWindowTitle = 161;
+constexpr int kLinkError = 218;
+constexpr int kAllFiles = 219;
+constexpr int kSetupIncorrect = 221;
+constexpr int kCompleted = 263;
+
+constexpr int kClockTab = 1;
+constexpr int kClockIntervalMs = 1000;
+
+// Captions from the string table, by control.
+struct Caption {
+    const char* control;
+    int id;
+};
+constexpr Caption kCaptions[] = {
+    {"Label1", 168},   {"Label2", 156},   {"Label3", 260},   {"Label5", 157},  {"Label6", 166},   {"Label7", 167},
+    {"Label8", 168},   {"Label9", 168},   {"Label13", 167},  {"Label14", 167}, {"Label27", 257},  {"Command1", 159},
+    {"Command6", 162}, {"Label15", 170},  {"Label16", 172},  {"Label17", 171}, {"Label18", 173},  {"Label19", 174},
+    {"Label20", 174},  {"Command3", 175}, {"Command4", 176}, {"Label21", 178}, {"Command5", 179},
+};
+constexpr int kTabCaptions[] = {147, 169, 177};
+constexpr int kStartDateLabel = 215;
+
+// The File menu keeps its Japanese texts in both languages.
+const char* const kMenuFileText = "ファイル(&F)";
+const char* const kMenuOpenText = "開く(&O)";
+const char* const kMenuSaveText = "保存(&S)";
+const char* const kMenuExitText = "閉じる(&C)";
+const char* const kProgramFileFilter = " (*.*)|*.*|Data FILE (*.ini)|*.ini|";
+constexpr int kProgramFileFilterIndex = 2;
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// The fields of an hh:mm:ss text by position.
+QString TimeField(const QString& time, int field)
+{
+    return time.mid(field * 3, 2);
+}
+
+// Only moves of the focus that the user makes inside the window count as leaving a box: a message
+// box, a menu or another application taking the focus for a while do not, nor does the window
+// itself putting the focus back into a box that refused to be left.
+bool UserLeftTheBox(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+QWidget* PageOf(QWidget* widget, QTabWidget* tabs)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(widget)) return tabs->widget(i);
+    return nullptr;
+}
+
+}  // namespace
+
+class FrmTarveloSetting::BusyScope {
+public:
+    BusyScope(std::initializer_list<QWidget*> controls, QAction* menu) : m_controls(controls), m_menu(menu)
+    {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        for (QWidget* control : m_controls) control->setEnabled(false);
+        m_menu->setEnabled(false);
+    }
+    ~BusyScope() { release(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    // The default cursor and the controls back, before the outcome is shown.
+    void release()
+    {
+        if (!m_active) return;
+        m_active = false;
+        for (QWidget* control : m_controls) control->setEnabled(true);
+        m_menu->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    std::vector<QWidget*> m_controls;
+    QAction* m_menu;
+    bool m_active = true;
+};
+
+FrmTarveloSetting::FrmTarveloSetting(ApplicationState& state, Platform& platform, QWidget* mainWindow,
+                                     InstrumentLink& link)
+    : TarveloDialog(state, platform, mainWindow), m_link(link)
+{
+    setObjectName(QStringLiteral("FrmTarveloSetting"));
+    buildControls();
+    ApplyCaptions();
+    Loading = kTrue;
+
+    int dateLength = static_cast<int>(m_state.ShortDateFormat.size());
+    if (m_state.MonthLeadingZero == 0) ++dateLength;
+    if (m_state.DayLeadingZero == 0) ++dateLength;
+    // A length of 0 (no date layout known) leaves the box unlimited.
+    if (dateLength > 0) Text4->setMaxLength(dateLength);
+
+    m_state.StartTimeRejected = 0;
+    // The restore value of a box that only takes 1 to 30000; a settings file with a number beyond the
+    // 16-bit range is held at its limit rather than wrapped.
+    SavedNumber = static_cast<qint16>(std::clamp(RoundHalfEven(m_state.DustMeasureNumber),
+                                                 double(std::numeric_limits<qint16>::min()),
+                                                 double(std::numeric_limits<qint16>::max())));
+    SavedMinute = m_state.DustMeasureTime_Minute;
+    SavedSecond = m_state.DustMeasureTime_Second;
+    SavedKFactor = m_state.TarveloKFactor;
+    m_programBoxes = {
+        ProgramBox{Text1, &kMeasureNumberEntry, &ApplicationState::DustMeasureNumber, double(SavedNumber)},
+        ProgramBox{Text2, &kSamplingMinuteEntry, &ApplicationState::DustMeasureTime_Minute, SavedMinute},
+        ProgramBox{Text3, &kSamplingSecondEntry, &ApplicationState::DustMeasureTime_Second, SavedSecond}};
+
+    StartHourText = TimeField(m_state.DustMeasureStartTime, 0);
+    StartMinuteText = TimeField(m_state.DustMeasureStartTime, 1);
+    StartSecondText = TimeField(m_state.DustMeasureStartTime, 2);
+    fillTimeLists();
+
+    // A port that cannot be opened has shown its message; "Send" then reports the link error.
+    if (m_state.ProgMode != kFalse) m_link.OpenPort();
+
+    ShowProgram();
+    showClockAtLoad();
+    ShowKFactor();
+}
+
+void FrmTarveloSetting::buildControls()
+{
+    const auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    const auto box = [this](const char* name, int width, bool readOnly = false) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedWidth(width);
+        b->setReadOnly(readOnly);
+        return b;
+    };
+    const auto button = [this](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        // A click leaves the focus where it is, so the box being edited is checked by the click itself
+        // (leaveFocusedBox) and a refused entry cannot be sent. Enter in a box sends nothing.
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setAutoDefault(false);
+        b->setMinimumWidth(96);
+        return b;
+    };
+    const auto list = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setMaxVisibleItems(12);
+        return c;
+    };
+    const auto row = [](std::initializer_list<QWidget*> widgets) {
+        auto* layout = new QHBoxLayout;
+        layout->setSpacing(4);
+        for (QWidget* w : widgets) layout->addWidget(w);
+        layout->addStretch();
+        return layout;
+    };
+    const auto buttonRow = [](std::initializer_list<QWidget*> widgets) {
+        auto* layout = new QHBoxLayout;
+        layout->addStretch();
+        for (QWidget* w : widgets) layout->addWidget(w);
+        return layout;
+    };
+
+    auto* menuBar = new QMenuBar(this);
+    MenuFile = menuBar->addMenu(QString());
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuOpen = new QAction(this);
+    MenuOpen->setObjectName(QStringLiteral("MenuOpen"));
+    MenuSave = new QAction(this);
+    MenuSave->setObjectName(QStringLiteral("MenuSave"));
+    MenuExit = new QAction(this);
+    MenuExit->setObjectName(QStringLiteral("MenuExit"));
+    MenuFile->addAction(MenuOpen);
+    MenuFile->addSeparator();
+    MenuFile->addAction(MenuSave);
+    MenuFile->addSeparator();
+    MenuFile->addAction(MenuExit);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    // Program tab.
+    auto* program = new QWidget;
+    Text1 = box("Text1", 72);
+    Text2 = box("Text2", 40);
+    Text3 = box("Text3", 40);
+    Text10 = box("Text10", 72, true);
+    Text11 = box("Text11", 40, true);
+    Text4 = box("Text4", 104);
+    Combo1 = list("Combo1");
+    Combo2 = list("Combo2");
+    Combo3 = list("Combo3");
+    Command1 = button("Command1");
+    auto* programGrid = new QGridLayout;
+    programGrid->setHorizontalSpacing(12);
+    programGrid->setVerticalSpacing(10);
+    programGrid->addWidget(label("Label27"), 0, 0);
+    programGrid->addLayout(row({Text1}), 0, 1);
+    programGrid->addWidget(label("Label2"), 1, 0);
+    programGrid->addLayout(row({Text2, label("Label13"), Text3, label("Label8")}), 1, 1);
+    programGrid->addWidget(label("Label3"), 2, 0);
+    programGrid->addLayout(row({Text10, label("Label14"), Text11, label("Label9")}), 2, 1);
+    programGrid->addWidget(label("Label4"), 3, 0);
+    programGrid->addLayout(row({Text4}), 3, 1);
+    programGrid->addWidget(label("Label5"), 4, 0);
+    programGrid->addLayout(row({Combo1, label("Label6"), Combo2, label("Label7"), Combo3, label("Label1")}), 4, 1);
+    programGrid->setColumnStretch(1, 1);
+    auto* programPage = new QVBoxLayout(program);
+    programPage->setContentsMargins(16, 16, 16, 12);
+    programPage->addLayout(programGrid);
+    programPage->addStretch();
+    programPage->addLayout(buttonRow({Command1}));
+    SSTab1->addTab(program, QString());
+
+    // Clock tab.
+    auto* clock = new QWidget;
+    Text5 = box("Text5", 128, true);
+    Text6 = box("Text6", 128, true);
+    Text7 = box("Text7", 128, true);
+    Text8 = box("Text8", 128, true);
+    for (QLineEdit* b : {Text5, Text6, Text7, Text8}) b->setAlignment(Qt::AlignCenter);
+    Command3 = button("Command3");
+    Command4 = button("Command4");
+    auto* clockGrid = new QGridLayout;
+    clockGrid->setHorizontalSpacing(12);
+    clockGrid->setVerticalSpacing(4);
+    clockGrid->addWidget(label("Label15"), 0, 0);
+    clockGrid->addWidget(label("Label16"), 0, 2);
+    clockGrid->addWidget(Text5, 1, 0);
+    clockGrid->addWidget(label("Label19"), 1, 1);
+    clockGrid->addWidget(Text7, 1, 2);
+    clockGrid->setRowMinimumHeight(2, 12);
+    clockGrid->addWidget(label("Label17"), 3, 0);
+    clockGrid->addWidget(label("Label18"), 3, 2);
+    clockGrid->addWidget(Text6, 4, 0);
+    clockGrid->addWidget(label("Label20"), 4, 1);
+    clockGrid->addWidget(Text8, 4, 2);
+    clockGrid->setColumnStretch(3, 1);
+    auto* clockPage = new QVBoxLayout(clock);
+    clockPage->setContentsMargins(16, 16, 16, 12);
+    clockPage->addLayout(clockGrid);
+    clockPage->addStretch();
+    clockPage->addLayout(buttonRow({Command3, Command4}));
+    SSTab1->addTab(clock, QString());
+
+    // K-factor tab.
+    auto* kFactor = new QWidget;
+    Text9 = box("Text9", 104);
+    Command5 = button("Command5");
+    auto* kFactorPage = new QVBoxLayout(kFactor);
+    kFactorPage->setContentsMargins(16, 16, 16, 12);
+    kFactorPage->addWidget(label("Label21"));
+    kFactorPage->addLayout(row({Text9}));
+    kFactorPage->addStretch();
+    kFactorPage->addLayout(buttonRow({Command5}));
+    SSTab1->addTab(kFactor, QString());
+
+    Command6 = button("Command6");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(SSTab1);
+    layout->addLayout(buttonRow({Command6}));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kClockIntervalMs);
+
+    for (QLineEdit* b : {Text1, Text2, Text3, Text4, Text9}) b->installEventFilter(this);
+    connect(Text1, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[0]); });
+    connect(Text2, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[1]); });
+    connect(Text3, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[2]); });
+    connect(Text4, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.DustMeasureStartDate = text; });
+    connect(Text9, &QLineEdit::textEdited, this, &FrmTarveloSetting::onKFactorEdited);
+    connect(Combo1, &QComboBox::activated, this, [this](int index) { onTimeListChosen(0, index); });
+    connect(Combo2, &QComboBox::activated, this, [this](int index) { onTimeListChosen(1, index); });
+    connect(Combo3, &QComboBox::activated, this, [this](int index) { onTimeListChosen(2, index); });
+    connect(Command1, &QPushButton::clicked, this, &FrmTarveloSetting::SendProgram);
+    connect(Command3, &QPushButton::clicked, this, &FrmTarveloSetting::SendClock);
+    connect(Command5, &QPushButton::clicked, this, &FrmTarveloSetting::SendKFactor);
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        if (leaveFocusedBox()) exitWindow();
+    });
+    connect(MenuOpen, &QAction::triggered, this, &FrmTarveloSetting::openProgramFile);
+    connect(MenuSave, &QAction::triggered, this, &FrmTarveloSetting::saveProgramFile);
+    connect(MenuExit, &QAction::triggered, this, &FrmTarveloSetting::exitWindow);
+    connect(SSTab1, &QTabWidget::currentChanged, this, &FrmTarveloSetting::onTabChanged);
+    connect(Timer1, &QTimer::timeout, this, &FrmTarveloSetting::onClockTick);
+}
+
+void FrmTarveloSetting::ApplyCaptions()
+{
+    setWindowTitle(ResString(m_state, kWindowTitle));
+    for (int tab = 0; tab < SSTab1->count(); ++tab) SSTab1->setTabText(tab, ResString(m_state, kTabCaptions[tab]));
+    for (const Caption& caption : kCaptions)
+        findChild<QWidget*>(QLatin1String(caption.control))->setProperty("text", ResString(m_state, caption.id));
+    findChild<QLabel*>(QStringLiteral("Label4"))
+        ->setText(ResString(m_state, kStartDateLabel) + u'(' + m_state.ShortDateFormat + QStringLiteral("):"));
+    MenuFile->setTitle(QString::fromUtf8(kMenuFileText));
+    MenuOpen->setText(QString::fromUtf8(kMenuOpenText));
+    MenuSave->setText(QString::fromUtf8(kMenuSaveText));
+    MenuExit->setText(QString::fromUtf8(kMenuExitText));
+    ApplyLanguageFonts(m_state, this);
+}
+
+void FrmTarveloSetting::fillTimeLists()
+{
+    // An entry's index is its value.
+    for (int hour = 0; hour < 24; ++hour) Combo1->addItem(TwoDigits(hour));
+    for (QComboBox* list : {Combo2, Combo3})
+        for (int value = 0; value < 60; ++value) list->addItem(TwoDigits(value));
+}
+
+void FrmTarveloSetting::showClockAtLoad()
+{
+    const QString today = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+    Text5->setText(NormalizeDateText(m_state, m_platform, today));
+    const QString now = CurrentTimeText(m_state, m_platform);
+    Text6->setText(now);
+    m_state.InstrumentDateText = today;
+    m_state.InstrumentTimeText = now;
+    Text7->setText(m_state.InstrumentDateText);
+    Text8->setText(m_state.InstrumentTimeText);
+}
+
+void FrmTarveloSetting::ShowProgram()
+{
+    // The total follows the program shown, also when it came from a program file or the settings file.
+    ComputeTotalTime(m_state);
+    const auto show = [](QLineEdit* box, const QString& text) {
+        // Rewriting an unchanged text would move the cursor of the box being typed in.
+        if (box->text() != text) box->setText(text);
+    };
+    show(Text1, GeneralNumberForm(m_state.DustMeasureNumber));
+    show(Text2, GeneralNumberForm(m_state.DustMeasureTime_Minute));
+    show(Text3, GeneralNumberForm(m_state.DustMeasureTime_Second));
+    show(Text10, GeneralNumberForm(m_state.DustMeasureTotalTime_Minute));
+    show(Text11, GeneralNumberForm(m_state.DustMeasureTotalTime_Second));
+    show(Text4, m_state.DustMeasureStartDate);
+
+    if (m_state.DustMeasureStartTime.isEmpty()) m_state.DustMeasureStartTime = CurrentTimeText(m_state, m_platform);
+    StartHourText = TimeField(m_state.DustMeasureStartTime, 0);
+    StartMinuteText = TimeField(m_state.DustMeasureStartTime, 1);
+    StartSecondText = TimeField(m_state.DustMeasureStartTime, 2);
+    const std::pair<QComboBox*, const QString*> lists[] = {
+        {Combo1, &StartHourText}, {Combo2, &StartMinuteText}, {Combo3, &StartSecondText}};
+    for (const auto& [list, text] : lists) {
+        // A time from a damaged program file that no entry matches selects nothing.
+        const int index = static_cast<int>(LenientNumber(*text));
+        list->setCurrentIndex(index < list->count() ? index : -1);
+    }
+}
+
+void FrmTarveloSetting::ShowKFactor()
+{
+    Text9->setText(GeneralNumberForm(m_state.TarveloKFactor));
+}
+
+void FrmTarveloSetting::onProgramBoxEdited(ProgramBox& entry)
+{
+    const TypedResult typed = CheckTypedEntry(*entry.range, entry.box->text(), false);
+    switch (typed.verdict) {
+        case TypedEntry::Ignored:
+            return;
+        case TypedEntry::Accepted:
+            m_state.*entry.variable = typed.value;
+            break;
+        case TypedEntry::Rejected:
+            ShowMessage(m_platform.messages, RangeMessage(m_state, *entry.range), MsgButtons::Ok, MsgIcon::Critical,
+                        ResString(m_state, kWindowTitle));
+            m_state.*entry.variable = entry.restore;
+            break;
+    }
+    ShowProgram();
+}
+
+bool FrmTarveloSetting::leaveProgramBox(ProgramBox& entry)
+{
+    if (entry.box->text().isEmpty()) {
+        m_state.*entry.variable = entry.restore;
+        ShowProgram();
+    }
+    if (!AcceptedOnLeaving(*entry.range, m_state.*entry.variable)) {
+        ShowMessage(m_platform.messages, RangeMessage(m_state, *entry.range), MsgButtons::Ok, MsgIcon::Critical,
+                    ResString(m_state, kWindowTitle));
+        keepFocusIn(entry.box);
+        return false;
+    }
+    const bool samplingBox = entry.box == Text2 || entry.box == Text3;
+    if (samplingBox && SamplingTimeIsZero(m_state.DustMeasureTime_Minute, m_state.DustMeasureTime_Second)) {
+        showSetupError(kSetupIncorrect);
+        keepFocusIn(entry.box);
+        return false;
+    }
+    return true;
+}
+
+void FrmTarveloSetting::onKFactorEdited()
+{
+    const TypedResult typed = CheckTypedEntry(kKFactorEntry, Text9->text(), true);
+    if (typed.verdict == TypedEntry::Accepted) {
+        m_state.TarveloKFactor = typed.value;
+        return;
+    }
+    ShowMessage(m_platform.messages, RangeMessage(m_state, kKFactorEntry), MsgButtons::Ok, MsgIcon::Critical,
+                ResString(m_state, kWindowTitle));
+    m_state.TarveloKFactor = SavedKFactor;
+    ShowKFactor();
+}
+
+bool FrmTarveloSetting::leaveKFactorBox()
+{
+    if (AcceptedOnLeaving(kKFactorEntry, m_state.TarveloKFactor)) return true;
+    ShowMessage(m_platform.messages, RangeMessage(m_state, kKFactorEntry), MsgButtons::Ok, MsgIcon::Critical,
+                ResString(m_state, kWindowTitle));
+    keepFocusIn(Text9);
+    return false;
+}
+
+bool FrmTarveloSetting::leaveStartDateBox()
+{
+    // Before the first activation the window's own display of the loaded date must not complain.
+    qint16 skipWhileLoading = Loading;
+    qint16 noTimeRejection = 0;
+    if (!CheckStartDateTime(m_state, m_platform, skipWhileLoading, noTimeRejection, 0)) return false;
+    if (!CheckStartDate(m_state, m_platform)) return false;
+    if (StartDateInCalendar(m_state)) return true;
+    showSetupError(kSetupIncorrect);
+    return false;
+}
+
+void FrmTarveloSetting::onTimeListChosen(int list, int index)
+{
+    QString* texts[] = {&StartHourText, &StartMinuteText, &StartSecondText};
+    *texts[list] = TwoDigits(index);
+    m_state.DustMeasureStartTime = StartHourText + u':' + StartMinuteText + u':' + StartSecondText;
+    ShowProgram();
+}
+
+bool FrmTarveloSetting::leaveFocusedBox()
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (ProgramBox& entry : m_programBoxes)
+        if (focused == entry.box) return leaveProgramBox(entry);
+    if (focused == Text9) return leaveKFactorBox();
+    if (focused == Text4) return leaveStartDateBox();
+    return true;
+}
+
+void FrmTarveloSetting::keepFocusIn(QLineEdit* box)
+{
+    if (QWidget* page = PageOf(box, SSTab1)) SSTab1->setCurrentWidget(page);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+bool FrmTarveloSetting::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    } else if (box && event->type() == QEvent::FocusOut && UserLeftTheBox(static_cast<QFocusEvent*>(event)->reason())) {
+        // The check shows its messages once the focus has settled in the control the user went to.
+        QTimer::singleShot(0, this, [this, box] {
+            if (!isVisible()) return;
+            for (ProgramBox& entry : m_programBoxes)
+                if (box == entry.box) leaveProgramBox(entry);
+            if (box == Text9) leaveKFactorBox();
+            if (box == Text4) leaveStartDateBox();
+        });
+    }
+    return TarveloDialog::eventFilter(watched, event);
+}
+
+void FrmTarveloSetting::runExclusive(std::function<void()> action)
+{
+    if (m_exchanging) {
+        m_deferred = std::move(action);
+        return;
+    }
+    m_exchanging = true;
+    action();
+    m_exchanging = false;
+    if (m_closeRequested) {
+        m_deferred = nullptr;
+        QTimer::singleShot(0, this, &QWidget::close);
+    } else if (m_deferred) {
+        QTimer::singleShot(0, this, [this, next = std::exchange(m_deferred, nullptr)] { runExclusive(next); });
+    }
+}
+
+void FrmTarveloSetting::SendProgram()
+{
+    if (!leaveFocusedBox()) return;
+    runExclusive([this] {
+        BusyScope busy({Command6, SSTab1}, MenuFile->menuAction());
+        if (m_state.ProgMode != kFalse) {
+            const QByteArray parameters = ProgramParameters(
+                m_state, [this](const QString& date) { return NormalizeDateText(m_state, m_platform, date); });
+            // A start date or time that is no date or time (letters typed, a damaged program file)
+            // would reach the instrument as a malformed program.
+            if (!ProgramParametersWellFormed(parameters)) {
+                busy.release();
+                showSetupError(kSetupIncorrect);
+                return;
+            }
+            if (m_link.SendCommand('P', parameters) != InstrumentLink::Exchange::Acknowledged) {
+                busy.release();
+                showLinkError();
+                return;
+            }
+        }
+        busy.release();
+        ShowMessage(m_platform.messages, ResString(m_state, kCompleted), MsgButtons::Ok, MsgIcon::None,
+                    ResString(m_state, kTitle));
+    });
+}
+
+void FrmTarveloSetting::SendClock()
+{
+    if (!leaveFocusedBox()) return;
+    runExclusive([this] {
+        BusyScope busy({Command3, Command4, Command6, SSTab1}, MenuFile->menuAction());
+        Timer1->stop();
+        const QString today = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+        const QString normalizedToday = NormalizeDateText(m_state, m_platform, today);
+        const QByteArray fields =
+            ClockParameters(normalizedToday, m_state.YearDigits, CurrentTimeText(m_state, m_platform));
+        if (m_state.ProgMode != kFalse && m_link.SendCommand('T', fields) != InstrumentLink::Exchange::Acknowledged) {
+            // The clock display stands still until the clock tab is chosen again.
+            busy.release();
+            showLinkError();
+            return;
+        }
+        busy.release();
+        Timer1->start(kClockIntervalMs);
+    });
+}
+
+void FrmTarveloSetting::SendKFactor()
+{
+    if (!leaveFocusedBox()) return;
+    runExclusive([this] {
+        BusyScope busy({Command5, Command6, SSTab1}, MenuFile->menuAction());
+        if (m_state.ProgMode != kFalse && m_link.SendCommand('E', KFactorParameters(m_state.TarveloKFactor)) !=
+                                              InstrumentLink::Exchange::Acknowledged) {
+            busy.release();
+            showLinkError();
+        }
+    });
+}
+
+QByteArray FrmTarveloSetting::ReadInstrumentClock()
+{
+    // A missing acknowledgement has been logged and the receive buffer emptied by the exchange.
+    if (m_link.SendCommand('M', {}) != InstrumentLink::Exchange::Acknowledged) return {};
+    SerialPort& port = m_link.port();
+    port.SetInputLen(kClockLineLength);
+    QByteArray read;
+    int reads = 0;
+    while (reads < kClockLineReads) {
+        if (!port.PortOpen() || port.DeviceLost()) return {};
+        read = port.Input();
+        ++reads;
+        // Reads are not joined: a line that comes in pieces is not the clock.
+        if (IsClockLineRead(read)) return read;
+    }
+    m_link.WriteErrorLog(QStringLiteral("M Command"), read, reads);
+    port.DiscardInBuffer();
+    return {};
+}
+
+void FrmTarveloSetting::onClockTick()
+{
+    // A read whose waits let this tick through is still running.
+    if (m_exchanging) return;
+    runExclusive([this] {
+        const QString now = CurrentTimeText(m_state, m_platform);
+        Text6->setText(now);
+        if (m_state.ProgMode == kFalse) {
+            Text8->setText(now);
+            return;
+        }
+        const QByteArray line = ReadInstrumentClock();
+        if (line.isEmpty()) {
+            Text7->clear();
+            Text8->clear();
+            return;
+        }
+        const ClockLine clock = SplitClockLine(line);
+        Text7->setText(clock.date);
+        Text8->setText(clock.time);
+    });
+}
+
+void FrmTarveloSetting::onTabChanged(int index)
+{
+    if (index == kClockTab)
+        Timer1->start(kClockIntervalMs);
+    else
+        Timer1->stop();
+}
+
+void FrmTarveloSetting::openProgramFile()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.initialFolder = m_state.DefaultFolder;
+    request.filter = ResString(m_state, kAllFiles) + QLatin1String(kProgramFileFilter);
+    request.selectedFilter = kProgramFileFilterIndex;
+    const std::optional<QString> path = ChooseFile(m_platform.fileDialogs, request);
+    if (!path) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LoadProgramFile(m_state, m_platform, *path);
+    QApplication::restoreOverrideCursor();
+    ShowProgram();
+}
+
+void FrmTarveloSetting::saveProgramFile()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.initialFolder = m_state.DefaultFolder;
+    request.filter = ResString(m_state, kAllFiles) + QLatin1String(kProgramFileFilter);
+    request.selectedFilter = kProgramFileFilterIndex;
+    const std::optional<QString> path = ChooseFile(m_platform.fileDialogs, request);
+    if (!path) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SaveProgramFile(m_state, m_platform, *path);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmTarveloSetting::exitWindow()
+{
+    Timer1->stop();
+    close();
+}
+
+bool FrmTarveloSetting::canClose()
+{
+    // The handler of a running exchange is still on the stack; the window closes when it returns.
+    if (!m_exchanging) return true;
+    m_closeRequested = true;
+    return false;
+}
+
+void FrmTarveloSetting::onClosing()
+{
+    Timer1->stop();
+    if (m_state.ProgMode != kFalse) m_link.ClosePort();
+}
+
+void FrmTarveloSetting::changeEvent(QEvent* event)
+{
+    TarveloDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        ShowProgram();
+        Loading = kFalse;
+    }
+}
+
+void FrmTarveloSetting::showLinkError()
+{
+    ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
+                ResString(m_state, kTitle));
+}
+
+void FrmTarveloSetting::showSetupError(int stringId)
+{
+    ShowMessage(m_platform.messages, ResString(m_state, stringId), MsgButtons::Ok, MsgIcon::Critical,
+                ResString(m_state, kWindowTitle));
+}
+
+}  // namespace tarvelo

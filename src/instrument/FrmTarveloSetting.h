@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/ApplicationState.h"
+#include "dialogs/TarveloDialog.h"
+#include "instrument/SettingEntries.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace tarvelo {
+
+class InstrumentLink;
+
+// The instrument settings window: the instrument's measurement program ("P"), its clock ("M" read
+// once a second while the clock tab is shown, "T" to set it) and its K-factor ("E"), and the program
+// files of the File menu. It edits the program variables of the state in place.
+class FrmTarveloSetting final : public TarveloDialog {
+    Q_OBJECT
+public:
+    FrmTarveloSetting(ApplicationState& state, Platform& platform, QWidget* mainWindow, InstrumentLink& link);
+
+    // Copies the program into the controls.
+    void ShowProgram();
+    void ShowKFactor();
+    // The "M" exchange and the clock line after it; empty when the instrument gave none.
+    QByteArray ReadInstrumentClock();
+
+protected:
+    bool canClose() override;
+    void onClosing() override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One of the three numeric boxes of the program tab and the variable behind it.
+    struct ProgramBox {
+        QLineEdit* box;
+        const EntryRange* range;
+        double ApplicationState::*variable;
+        double restore;
+    };
+
+    void buildControls();
+    void ApplyCaptions();
+    void fillTimeLists();
+    void showClockAtLoad();
+
+    void onProgramBoxEdited(ProgramBox& entry);
+    bool leaveProgramBox(ProgramBox& entry);
+    void onKFactorEdited();
+    bool leaveKFactorBox();
+    // False when a message complained about the date; the date stays as typed.
+    bool leaveStartDateBox();
+    void onTimeListChosen(int list, int index);
+    // The leaving check of the box that has the focus, for a click on a button that keeps the focus
+    // where it is; false when the check complained and the click must do nothing.
+    bool leaveFocusedBox();
+    void keepFocusIn(QLineEdit* box);
+
+    void SendProgram();
+    void SendClock();
+    void SendKFactor();
+    void onClockTick();
+    void onTabChanged(int index);
+    void openProgramFile();
+    void saveProgramFile();
+    void exitWindow();
+
+    // Only one exchange runs at a time; a command that comes while one runs (a click during a clock
+    // read, whose waits let events through) follows it.
+    void runExclusive(std::function<void()> action);
+    // Busy cursor and the given controls disabled, for the duration of an exchange.
+    class BusyScope;
+
+    void showLinkError();
+    void showSetupError(int stringId);
+
+    InstrumentLink& m_link;
+
+    QTabWidget* SSTab1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QLineEdit* Text7 = nullptr;
+    QLineEdit* Text8 = nullptr;
+    QLineEdit* Text9 = nullptr;
+    QLineEdit* Text10 = nullptr;
+    QLineEdit* Text11 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QMenu* MenuFile = nullptr;
+    QAction* MenuOpen = nullptr;
+    QAction* MenuSave = nullptr;
+    QAction* MenuExit = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    std::array<ProgramBox, 3> m_programBoxes{};
+
+    qint16 SavedNumber = 0;
+    double SavedMinute = 0;
+    double SavedSecond = 0;
+    double SavedKFactor = 0;
+    QString StartHourText;
+    QString StartMinuteText;
+    QString StartSecondText;
+    Flag Loading = kFalse;
+
+    bool m_exchanging = false;
+    bool m_closeRequested = false;
+    std::function<void()> m_deferred;
+};
+
+}  // namespace tarvelo

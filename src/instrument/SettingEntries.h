@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvelo {
+
+struct ApplicationState;
+
+// The numeric boxes of the instrument settings window accept a wider range while the user types (so
+// that a number can be built digit by digit from 0) than they demand when the box is left.
+struct EntryRange {
+    double typingLow;
+    double typingHigh;
+    double leavingLow;
+    double leavingHigh;
+    const char* suffix;  // appended to the range message
+};
+
+inline constexpr EntryRange kMeasureNumberEntry{0, 30000, 1, 30000, "(1-30000)"};
+inline constexpr EntryRange kSamplingMinuteEntry{0, 99, 0, 99, "(0-99)"};
+inline constexpr EntryRange kSamplingSecondEntry{0, 59, 0, 59, "(0-59)"};
+inline constexpr EntryRange kKFactorEntry{0, 0.0099, 0.0001, 0.0099, "(0.0001-0.0099)"};
+
+enum class TypedEntry {
+    Ignored,   // nothing to store (an empty box where empty means "not yet typed")
+    Accepted,  // value goes into the variable
+    Rejected,  // outside the typing range: the message, then the restore value
+};
+
+struct TypedResult {
+    TypedEntry verdict;
+    double value;
+};
+
+// What a change of a box's text means. The text is read leniently; emptyIsZero makes an empty box
+// read as 0 instead of being ignored.
+TypedResult CheckTypedEntry(const EntryRange& range, const QString& text, bool emptyIsZero);
+
+// The check when the focus leaves the box.
+bool AcceptedOnLeaving(const EntryRange& range, double value);
+
+// A sampling time of 0 minutes and 0 seconds cannot be measured.
+bool SamplingTimeIsZero(double minutes, double seconds);
+
+// String 220 followed directly by the range of the box.
+QString RangeMessage(const ApplicationState& state, const EntryRange& range);
+
+// Month and day of DustMeasureStartDate, taken by the field positions that the start-date layout
+// check has just measured (YearPos, MonthPos, DayPos with YearDigits and the leading-zero settings),
+// lie in the calendar: month 0 to 12, day 0 to the days of that month.
+bool StartDateInCalendar(const ApplicationState& state);
+
+}  // namespace tarvelo
