@@ -1,0 +1,108 @@
+#include "files/LoadedTimeline.h"
+
+#include "app/ApplicationState.h"
+#include "files/NumberForm.h"
+#include "platform/LocaleSource.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace tarvelo {
+namespace {
+
+constexpr int kDateProblem = 264;
+constexpr int kTimeProblem = 265;
+
+struct TextRange {
+    qsizetype position;  // 0-based
+    qsizetype length;
+    QLatin1String lowest;
+    QLatin1String highest;
+};
+
+// The date line's layout: year, month and day by character position, compared as texts.
+constexpr TextRange kYear{0, 4, QLatin1String("0000"), QLatin1String("9999")};
+constexpr TextRange kMonth{5, 2, QLatin1String("01"), QLatin1String("12")};
+constexpr TextRange kDay{8, 2, QLatin1String("01"), QLatin1String("31")};
+
+bool inTextRange(const QString& text, const TextRange& range)
+{
+    const QString part = text.mid(range.position, range.length);
+    return part.compare(range.lowest) >= 0 && part.compare(range.highest) <= 0;
+}
+
+// The date of the date line; nothing when its layout is wrong or it names no calendar day.
+std::optional<QDate> loadedDate(const QString& dateText)
+{
+    if (!inTextRange(dateText, kYear) || !inTextRange(dateText, kMonth) || !inTextRange(dateText, kDay))
+        return std::nullopt;
+    const auto field = [&](const TextRange& range) { return dateText.mid(range.position, range.length).toInt(); };
+    const QDate date(field(kYear), field(kMonth), field(kDay));
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+// The time of day of a sample as a fraction of a day; nothing when its fields are out of range.
+// The fields are read leniently, so an empty one counts as 0; the user's own time rules come first
+// because they also know the AM/PM words.
+std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& separator, const LocaleSource& locale)
+{
+    const qsizetype p1 = timeText.indexOf(separator);
+    const qsizetype p2 = p1 < 0 ? -1 : timeText.indexOf(separator, p1 + separator.size());
+    if (p1 < 0 || p2 < 0) return std::nullopt;
+    const double hours = LenientNumber(QStringView(timeText).left(p1));
+    const double minutes = LenientNumber(QStringView(timeText).mid(p1 + separator.size(), p2 - p1 - separator.size()));
+    const double seconds = LenientNumber(QStringView(timeText).mid(p2 + separator.size(), 2));
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) return std::nullopt;
+    if (const auto time = locale.readTime(timeText)) return ToDayFraction(*time);
+    return (hours * 3600 + minutes * 60 + seconds) / 86400;
+}
+
+double dayNumber(const QDate& date)
+{
+    return ToDayNumber(QDateTime(date, QTime(0, 0)));
+}
+
+}  // namespace
+
+LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString& dateText, const QString& timeSeparator,
+                                   const LocaleSource& locale)
+{
+    LoadedTimeline timeline;
+    const auto date = loadedDate(dateText);
+    if (!date) {
+        timeline.problem = LoadedDataProblem{kDateProblem, dateText};
+        return timeline;
+    }
+    const qint32 count = std::clamp(table.DataCount, 0, std::max(table.Capacity(), 0));
+    std::vector<double> timeOfDay;
+    timeOfDay.reserve(static_cast<std::size_t>(count));
+    for (qint32 i = 1; i <= count; ++i) {
+        const QString& text = table.TimeData[static_cast<std::size_t>(i)];
+        const auto value = loadedTimeOfDay(text, timeSeparator, locale);
+        if (!value) {
+            timeline.problem = LoadedDataProblem{kTimeProblem, text};
+            return timeline;
+        }
+        timeOfDay.push_back(*value);
+    }
+    if (count == 0) return timeline;
+
+    timeline.start = dayNumber(*date) + timeOfDay.front();
+    const bool endsNextDay = timeOfDay.back() < timeOfDay.front();
+    timeline.end = dayNumber(endsNextDay ? date->addDays(1) : *date) + timeOfDay.back();
+
+    // The file keeps one date; a sample that follows a 23-hour one with a 0-hour time is on the next day.
+    QDate day = *date;
+    timeline.x.reserve(static_cast<std::size_t>(count));
+    for (qint32 i = 1; i <= count; ++i) {
+        const QString& previous = table.TimeData[static_cast<std::size_t>(i - 1)];
+        const QString& current = table.TimeData[static_cast<std::size_t>(i)];
+        if (previous.startsWith(QLatin1String("23")) && current.startsWith(u'0')) day = day.addDays(1);
+        timeline.x.push_back(dayNumber(day) + timeOfDay[static_cast<std::size_t>(i - 1)]);
+    }
+    return timeline;
+}
+
+}  // namespace tarvelo

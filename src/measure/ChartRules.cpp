@@ -1,0 +1,132 @@
+#include "measure/ChartRules.h"
+
+#include "platform/LocaleSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvelo {
+namespace {
+
+// Table: digits of the sampling interval -> width of the scrolling window (days).
+constexpr double kTimeWindows[] = {0.0006, 0.007, 0.04, 0.2};
+constexpr double kRelativeStartMaximum = 50;
+constexpr double kMassStartMaximum = 0.01;
+constexpr double kIntegratedViewMaximum = 50;
+constexpr double kGuardWidth = 0.0006;
+constexpr qint32 kRowsAboveNewest = 5;
+constexpr qint32 kRowsBeforeScrolling = 6;
+
+bool isSet(Flag flag)
+{
+    return flag != kFalse;
+}
+
+}  // namespace
+
+ChartMode ModeOf(const ApplicationState& state)
+{
+    if (isSet(state.RelativeCFlg) || isSet(state.RelativeIntegratedFlg)) return ChartMode::Relative;
+    if (isSet(state.MassCFlg) || isSet(state.MassIntegratedFlg) || isSet(state.MassTWAFlg) || isSet(state.MassSTELFlg))
+        return ChartMode::Mass;
+    return ChartMode::Neither;
+}
+
+double SampleClock(const LocaleSource& locale, const QString& dateText, const QString& timeText)
+{
+    const auto date = locale.readDate(dateText.trimmed());
+    const auto time = locale.readTime(timeText);
+    const double day = date ? ToDayNumber(QDateTime(*date, QTime(0, 0))) : 0;
+    return day + (time ? ToDayFraction(*time) : 0);
+}
+
+double TimeWindowFor(qint16 timeDigits)
+{
+    const int index = std::clamp<int>(timeDigits, 1, 4) - 1;
+    return kTimeWindows[index];
+}
+
+AxisRange NextTimeAxis(qint32 i, double x, double window, const AxisRange& current)
+{
+    if (i == 1) return {x, x + window};
+    if (x > current.maximum) return {x - window, x};
+    return current;
+}
+
+std::optional<AxisRange> LeftAxisStartScale(ChartMode mode)
+{
+    switch (mode) {
+        case ChartMode::Relative:
+            return AxisRange{0, kRelativeStartMaximum};
+        case ChartMode::Mass:
+            return AxisRange{0, kMassStartMaximum};
+        case ChartMode::Neither:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> WidenedLineAxis(ChartMode mode, double v, double maximum)
+{
+    switch (mode) {
+        case ChartMode::Relative:
+            if (std::floor(0.3 * v) + v > maximum) return std::floor(0.3 * v + v);
+            break;
+        case ChartMode::Mass:
+            if (v >= maximum) return 0.2 * v + v;
+            break;
+        case ChartMode::Neither:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> WidenedBarAxis(double v, double maximum)
+{
+    if (v > maximum) return std::floor(0.3 * v + v);
+    return std::nullopt;
+}
+
+qint16 IntegratedViewAfterClick(qint16 state, bool ticked)
+{
+    if ((state == 0 || state == 2) && ticked) return 1;
+    if (state == 1 && !ticked) return 2;
+    return state;
+}
+
+std::optional<IntegratedViewShrink> IntegratedViewRescale(qint16 state, ChartMode mode, double maximum)
+{
+    if (state == 2 && maximum > kIntegratedViewMaximum && mode == ChartMode::Relative)
+        return IntegratedViewShrink{kIntegratedViewMaximum, 1};
+    return std::nullopt;
+}
+
+std::vector<AlarmLine> AlarmLinesToDraw(const ApplicationState& state, ChartMode mode, double leftMaximum)
+{
+    std::vector<AlarmLine> lines;
+    if (mode != ChartMode::Mass) return lines;
+    const struct {
+        Flag flag;
+        double value;
+        Qt::PenStyle style;
+    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine},
+                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine},
+                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine}};
+    for (const auto& alarm : alarms)
+        if (isSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style});
+    return lines;
+}
+
+std::optional<AxisRange> GuardedView(const AxisRange& bottom, double firstSampleTime)
+{
+    if (bottom.minimum < firstSampleTime) return AxisRange{firstSampleTime, firstSampleTime + kGuardWidth};
+    return std::nullopt;
+}
+
+std::optional<qint32> FirstVisibleRowFor(qint32 i)
+{
+    if (i > kRowsBeforeScrolling) return i - kRowsAboveNewest;
+    return std::nullopt;
+}
+
+}  // namespace tarvelo
