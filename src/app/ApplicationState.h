@@ -11,6 +11,11 @@ namespace tarvelo {
 using Flag = qint16;
 inline constexpr Flag kTrue = -1;
 inline constexpr Flag kFalse = 0;
+// True is -1, but any value other than False counts as set.
+inline constexpr bool IsSet(Flag flag)
+{
+    return flag != kFalse;
+}
 
 // A window handle as the foreground watch compares it: 0 right after a dialog has closed,
 // -9999 once the main window has been brought back to the top, otherwise a window id.

@@ -17,17 +17,12 @@ constexpr double kGuardWidth = 0.0006;
 constexpr qint32 kRowsAboveNewest = 5;
 constexpr qint32 kRowsBeforeScrolling = 6;
 
-bool isSet(Flag flag)
-{
-    return flag != kFalse;
-}
-
 }  // namespace
 
 ChartMode ModeOf(const ApplicationState& state)
 {
-    if (isSet(state.RelativeCFlg) || isSet(state.RelativeIntegratedFlg)) return ChartMode::Relative;
-    if (isSet(state.MassCFlg) || isSet(state.MassIntegratedFlg) || isSet(state.MassTWAFlg) || isSet(state.MassSTELFlg))
+    if (IsSet(state.RelativeCFlg) || IsSet(state.RelativeIntegratedFlg)) return ChartMode::Relative;
+    if (IsSet(state.MassCFlg) || IsSet(state.MassIntegratedFlg) || IsSet(state.MassTWAFlg) || IsSet(state.MassSTELFlg))
         return ChartMode::Mass;
     return ChartMode::Neither;
 }
@@ -113,7 +108,7 @@ std::vector<AlarmLine> AlarmLinesToDraw(const ApplicationState& state, ChartMode
                   {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine},
                   {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine}};
     for (const auto& alarm : alarms)
-        if (isSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style});
+        if (IsSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style});
     return lines;
 }
 

@@ -22,11 +22,6 @@ qint64 ElapsedMs(double from, double to)
     return std::llround((to - from) * kMsPerDay);
 }
 
-bool isSet(Flag flag)
-{
-    return flag != kFalse;
-}
-
 }  // namespace
 
 std::array<double, ExposureState::kWindowEntries> ExposureState::EmptyWindow()
@@ -97,14 +92,14 @@ void CheckAlarms(ExposureState& exposure, AlarmImages& images, const AlarmLimits
         exposure.FirstSampleClock = sampleClock;
         exposure.QuarterHourPassed = kFalse;
     }
-    if (!isSet(exposure.QuarterHourPassed) && ElapsedMs(exposure.FirstSampleClock, sampleClock) > kQuarterHourMs)
+    if (!IsSet(exposure.QuarterHourPassed) && ElapsedMs(exposure.FirstSampleClock, sampleClock) > kQuarterHourMs)
         exposure.QuarterHourPassed = kTrue;
 
-    if (isSet(exposure.QuarterHourPassed) && stel > limits.STEL_Alarm) images.Image2 = true;
+    if (IsSet(exposure.QuarterHourPassed) && stel > limits.STEL_Alarm) images.Image2 = true;
 
     // Excursions: periods in which the STEL stays above the TWA alarm value.
-    if (!isSet(exposure.InExcursion)) {
-        if (stel > limits.TWA_Alarm && isSet(exposure.QuarterHourPassed)) {
+    if (!IsSet(exposure.InExcursion)) {
+        if (stel > limits.TWA_Alarm && IsSet(exposure.QuarterHourPassed)) {
             ++exposure.ExcursionCount;
             exposure.InExcursion = kTrue;
             if (exposure.ExcursionCount > 1 && ElapsedMs(exposure.LastExcursionEnd, sampleClock) <= kOneHourMs)

@@ -1,0 +1,476 @@
+#include "platform/Chart.h"
+
+#include "platform/BarSeries.h"
+#include "platform/ChartOverlay.h"
+#include "platform/TimeAxisTicker.h"
+#include "platform/ValueAxisTicker.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+#include <QPrinter>
+#include <QPageLayout>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace tarvelo {
+namespace {
+
+// Appearance fixed by the program.
+const QColor kPanelColour(2, 234, 253);
+const QColor kLegendColour(128, 128, 255);
+constexpr int kLeftAxisLineWidth = 3;
+constexpr int kBevelWidth = 3;
+constexpr double kBarWidthFraction = 0.06;
+// One notch of the mouse wheel moves the time axis by this part of its width.
+constexpr double kWheelScrollFraction = 0.1;
+constexpr int kWheelNotch = 120;
+const QSize kDefaultOutputSize(1000, 600);
+const QString kOverlayLayer = QStringLiteral("afterDraw");
+
+}  // namespace
+
+const std::array<SeriesStyle, Chart::kSeriesCount>& Chart::Styles()
+{
+    static const std::array<SeriesStyle, kSeriesCount> styles{{
+        {SeriesKind::FastLine, QColor(255, 0, 0), 2},    // relative concentration
+        {SeriesKind::FastLine, QColor(0, 128, 0), 2},    // mass concentration (C)
+        {SeriesKind::FastLine, QColor(0, 0, 255), 1},    // TWA
+        {SeriesKind::FastLine, QColor(255, 255, 0), 1},  // STEL
+        {SeriesKind::Bar, QColor(255, 255, 0), 1},       // relative concentration integrated
+        {SeriesKind::FastLine, QColor(255, 0, 255), 1},  // mass concentration integrated
+    }};
+    return styles;
+}
+
+ChartCanvas::ChartCanvas(QPainter& painter, const QCPAxis& bottom, const QCPAxis& left)
+    : m_painter(painter), m_bottom(bottom), m_left(left)
+{
+}
+
+QPointF ChartCanvas::toScreen(double x, double y) const
+{
+    return {m_bottom.coordToPixel(x), m_left.coordToPixel(y)};
+}
+
+double ChartCanvas::bottomMinimum() const
+{
+    return m_bottom.range().lower;
+}
+
+double ChartCanvas::bottomMaximum() const
+{
+    return m_bottom.range().upper;
+}
+
+double ChartCanvas::leftMaximum() const
+{
+    return m_left.range().upper;
+}
+
+Chart::Chart(QWidget* parent)
+    : QFrame(parent),
+      m_plot(new QCustomPlot(this)),
+      m_header(new QCPTextElement(m_plot)),
+      m_overlay(nullptr),
+      m_timeTicker(new TimeAxisTicker),
+      m_valueTicker(new ValueAxisTicker)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kBevelWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kBevelWidth, kBevelWidth, kBevelWidth, kBevelWidth);
+    layout->addWidget(m_plot);
+
+    // Fast lines as the instrument's users know them: drawn without smoothing, which keeps a
+    // redraw of tens of thousands of points quick.
+    m_plot->setNotAntialiasedElements(QCP::aePlottables);
+    m_plot->setPlottingHint(QCP::phFastPolylines);
+    m_plot->setBackground(kPanelColour);
+    m_plot->axisRect()->setBackground(Qt::NoBrush);
+    m_plot->xAxis->setTicker(m_timeTicker);
+    m_plot->yAxis->setTicker(m_valueTicker);
+    m_plot->yAxis->setBasePen(QPen(Qt::red, kLeftAxisLineWidth));
+    m_plot->xAxis2->setVisible(false);
+    m_plot->yAxis2->setVisible(false);
+
+    // Header above the plotting area, legend to its right.
+    m_plot->plotLayout()->insertRow(0);
+    m_plot->plotLayout()->addElement(0, 0, m_header);
+    auto* legendColumn = new QCPLayoutGrid;
+    m_plot->plotLayout()->addElement(1, 1, legendColumn);
+    m_plot->axisRect()->insetLayout()->take(m_plot->legend);
+    legendColumn->addElement(0, 0, m_plot->legend);
+    legendColumn->addElement(1, 0, new QCPLayoutElement(m_plot));
+    legendColumn->setRowStretchFactor(0, 0.001);
+    m_plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+    m_plot->legend->setVisible(true);
+    m_plot->legend->setBrush(kLegendColour);
+
+    for (int k = 0; k < kSeriesCount; ++k) {
+        const SeriesStyle& style = Styles()[static_cast<std::size_t>(k)];
+        Series& series = m_series[static_cast<std::size_t>(k)];
+        if (style.kind == SeriesKind::Bar) {
+            auto* bars = new BarSeries(m_plot->xAxis, m_plot->yAxis);
+            bars->setWidthFraction(kBarWidthFraction);
+            bars->setPen(QPen(style.color, style.lineWidth));
+            series.plottable = bars;
+            series.data = bars->data().data();
+        } else {
+            QCPGraph* graph = m_plot->addGraph();
+            graph->setPen(QPen(style.color, style.lineWidth));
+            graph->setLineStyle(QCPGraph::lsLine);
+            graph->setScatterStyle(QCPScatterStyle::ssNone);
+            graph->setAdaptiveSampling(true);
+            series.plottable = graph;
+            series.data = graph->data().data();
+        }
+        series.plottable->setSelectable(QCP::stNone);
+    }
+    rebuildLegend();
+
+    m_plot->addLayer(kOverlayLayer, m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    m_overlay = new ChartOverlay(m_plot, m_plot->axisRect());
+    m_overlay->setLayer(kOverlayLayer);
+
+    m_plot->selectionRect()->setPen(QPen(Qt::black, 1, Qt::DashLine));
+    connect(m_plot->selectionRect(), &QCPSelectionRect::started, this, [this] {
+        if (!m_rangesBeforeZoom)
+            m_rangesBeforeZoom = Ranges{bottomMinimum(), bottomMaximum(), leftMinimum(), leftMaximum()};
+    });
+    connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (m_quietChanges == 0) emit viewChanged();
+    });
+    connect(m_plot, &QCustomPlot::mouseWheel, this,
+            [this](QWheelEvent* event) { scrollByWheel(static_cast<double>(event->angleDelta().y()) / kWheelNotch); });
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] { ++m_redraws; });
+    // Changes made one after another are drawn together, and not again after a redraw in between.
+    m_redrawTimer.setSingleShot(true);
+    m_redrawTimer.setInterval(0);
+    connect(&m_redrawTimer, &QTimer::timeout, this, &Chart::redraw);
+    m_plot->axisRect()->setRangeDragAxes(m_plot->xAxis, nullptr);
+    m_plot->axisRect()->setRangeDrag(Qt::Horizontal);
+    updateInteractions();
+}
+
+Chart::~Chart() = default;
+
+template <typename Change>
+void Chart::changeRangesQuietly(Change change)
+{
+    ++m_quietChanges;
+    change();
+    --m_quietChanges;
+    requestRedraw();
+}
+
+void Chart::clearSeries(int k)
+{
+    m_series.at(static_cast<std::size_t>(k)).data->clear();
+    requestRedraw();
+}
+
+void Chart::addPoint(int k, double x, double y)
+{
+    m_series.at(static_cast<std::size_t>(k)).data->add(QCPGraphData(x, y));
+    requestRedraw();
+}
+
+void Chart::removeFirstPoint(int k)
+{
+    auto* data = m_series.at(static_cast<std::size_t>(k)).data;
+    if (data->isEmpty()) return;
+    data->remove(data->constBegin()->sortKey());
+    requestRedraw();
+}
+
+int Chart::pointCount(int k) const
+{
+    return m_series.at(static_cast<std::size_t>(k)).data->size();
+}
+
+QPointF Chart::point(int k, int index) const
+{
+    const auto it = m_series.at(static_cast<std::size_t>(k)).data->at(index);
+    return {it->key, it->value};
+}
+
+void Chart::setSeriesActive(int k, bool active)
+{
+    Series& series = m_series.at(static_cast<std::size_t>(k));
+    series.active = active;
+    series.plottable->setVisible(active);
+    rebuildLegend();
+    requestRedraw();
+}
+
+bool Chart::seriesActive(int k) const
+{
+    return m_series.at(static_cast<std::size_t>(k)).active;
+}
+
+void Chart::setSeriesTitle(int k, const QString& title)
+{
+    m_series.at(static_cast<std::size_t>(k)).plottable->setName(title);
+    requestRedraw();
+}
+
+QString Chart::seriesTitle(int k) const
+{
+    return m_series.at(static_cast<std::size_t>(k)).plottable->name();
+}
+
+void Chart::rebuildLegend()
+{
+    // The legend lists the active series in index order, whatever order they were switched on in.
+    m_plot->legend->clearItems();
+    for (const Series& series : m_series)
+        if (series.active) series.plottable->addToLegend();
+}
+
+void Chart::setLeftAxis(double minimum, double maximum)
+{
+    changeRangesQuietly([&] { m_plot->yAxis->setRange(minimum, maximum); });
+}
+
+void Chart::setLeftAxisMaximum(double maximum)
+{
+    changeRangesQuietly([&] { m_plot->yAxis->setRangeUpper(maximum); });
+}
+
+double Chart::leftMinimum() const
+{
+    return m_plot->yAxis->range().lower;
+}
+
+double Chart::leftMaximum() const
+{
+    return m_plot->yAxis->range().upper;
+}
+
+void Chart::setLeftAxisIncrement(double increment)
+{
+    m_valueTicker->setMinimumStep(increment);
+    requestRedraw();
+}
+
+double Chart::leftAxisIncrement() const
+{
+    return m_valueTicker->minimumStep();
+}
+
+void Chart::setLeftAxisTitle(const QString& title)
+{
+    m_plot->yAxis->setLabel(title);
+    requestRedraw();
+}
+
+QString Chart::leftAxisTitle() const
+{
+    return m_plot->yAxis->label();
+}
+
+void Chart::setBottomAxis(double minimum, double maximum)
+{
+    changeRangesQuietly([&] { m_plot->xAxis->setRange(minimum, maximum); });
+}
+
+double Chart::bottomMinimum() const
+{
+    return m_plot->xAxis->range().lower;
+}
+
+double Chart::bottomMaximum() const
+{
+    return m_plot->xAxis->range().upper;
+}
+
+void Chart::setBottomAxisIncrement(double days)
+{
+    m_timeTicker->setMinimumStep(days);
+    requestRedraw();
+}
+
+void Chart::setBottomAxisTimeFormat(const QString& picture)
+{
+    m_timeTicker->setPicture(picture);
+    requestRedraw();
+}
+
+QString Chart::bottomAxisLabel(double x) const
+{
+    return m_timeTicker->label(x);
+}
+
+void Chart::setHeaderText(const QString& text)
+{
+    m_header->setText(text);
+    requestRedraw();
+}
+
+QString Chart::headerText() const
+{
+    return m_header->text();
+}
+
+void Chart::setHeaderFont(const QFont& font)
+{
+    m_header->setFont(font);
+    requestRedraw();
+}
+
+QFont Chart::headerFont() const
+{
+    return m_header->font();
+}
+
+void Chart::setLegendFont(const QFont& font)
+{
+    m_plot->legend->setFont(font);
+    requestRedraw();
+}
+
+QFont Chart::legendFont() const
+{
+    return m_plot->legend->font();
+}
+
+void Chart::setBottomAxisLabelFont(const QFont& font)
+{
+    m_plot->xAxis->setTickLabelFont(font);
+    requestRedraw();
+}
+
+QFont Chart::bottomAxisLabelFont() const
+{
+    return m_plot->xAxis->tickLabelFont();
+}
+
+void Chart::setLeftAxisLabelFont(const QFont& font)
+{
+    m_plot->yAxis->setTickLabelFont(font);
+    requestRedraw();
+}
+
+QFont Chart::leftAxisLabelFont() const
+{
+    return m_plot->yAxis->tickLabelFont();
+}
+
+void Chart::setLeftAxisTitleFont(const QFont& font)
+{
+    m_plot->yAxis->setLabelFont(font);
+    requestRedraw();
+}
+
+QFont Chart::leftAxisTitleFont() const
+{
+    return m_plot->yAxis->labelFont();
+}
+
+void Chart::beginUpdate()
+{
+    ++m_suspended;
+}
+
+void Chart::endUpdate()
+{
+    if (m_suspended == 0) return;
+    if (--m_suspended == 0) redraw();
+}
+
+void Chart::redraw()
+{
+    m_redrawTimer.stop();
+    m_plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void Chart::requestRedraw()
+{
+    if (m_suspended == 0) m_redrawTimer.start();
+}
+
+void Chart::setAfterDraw(std::function<void(const ChartCanvas&)> hook)
+{
+    m_overlay->setHook([this, hook = std::move(hook)](QCPPainter& painter) {
+        if (hook) hook(ChartCanvas(painter, *m_plot->xAxis, *m_plot->yAxis));
+    });
+    requestRedraw();
+}
+
+void Chart::setZoomMode(bool on)
+{
+    // Leaving the zoom mode without undoing keeps the zoomed ranges as the new starting point.
+    if (!on) m_rangesBeforeZoom.reset();
+    m_plot->setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+    updateInteractions();
+}
+
+bool Chart::zoomMode() const
+{
+    return m_plot->selectionRectMode() == QCP::srmZoom;
+}
+
+void Chart::undoZoom()
+{
+    if (!m_rangesBeforeZoom) return;
+    const Ranges ranges = *m_rangesBeforeZoom;
+    m_rangesBeforeZoom.reset();
+    changeRangesQuietly([&] {
+        m_plot->xAxis->setRange(ranges.bottomMinimum, ranges.bottomMaximum);
+        m_plot->yAxis->setRange(ranges.leftMinimum, ranges.leftMaximum);
+    });
+    emit viewChanged();
+}
+
+void Chart::setHorizontalScrollAllowed(bool allowed)
+{
+    m_scrollAllowed = allowed;
+    updateInteractions();
+}
+
+void Chart::updateInteractions()
+{
+    m_plot->setInteraction(QCP::iRangeDrag, m_scrollAllowed && !zoomMode());
+}
+
+void Chart::scrollByWheel(double notches)
+{
+    if (!m_scrollAllowed || zoomMode() || notches == 0) return;
+    m_plot->xAxis->moveRange(-notches * kWheelScrollFraction * m_plot->xAxis->range().size());
+    requestRedraw();
+}
+
+QSize Chart::outputSize() const
+{
+    return m_plot->isVisible() && !m_plot->size().isEmpty() ? m_plot->size() : kDefaultOutputSize;
+}
+
+bool Chart::print(QPrinter& printer)
+{
+    QCPPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QSize size = outputSize();
+    // The painter starts at the printable area's corner; the chart keeps its proportions on the page.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale =
+        std::min(static_cast<double>(page.width()) / size.width(), static_cast<double>(page.height()) / size.height());
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.scale(scale, scale);
+    m_plot->toPainter(&painter, size.width(), size.height());
+    return painter.end();
+}
+
+QImage Chart::renderImage(const QSize& size)
+{
+    return m_plot->toPixmap(size.width(), size.height()).toImage();
+}
+
+bool Chart::savePdf(const QString& path, const QSize& size)
+{
+    return m_plot->savePdf(path, size.width(), size.height());
+}
+
+}  // namespace tarvelo

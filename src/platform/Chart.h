@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QPointF>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCustomPlot;
+class QCPAxis;
+class QCPAbstractPlottable;
+class QCPGraphData;
+template <class DataType>
+class QCPDataContainer;
+class QCPTextElement;
+class QPainter;
+class QPrinter;
+
+namespace tarvelo {
+
+class BarSeries;
+class ChartOverlay;
+class TimeAxisTicker;
+class ValueAxisTicker;
+
+enum class SeriesKind { FastLine, Bar };
+
+// What a series looks like; fixed when the chart is made.
+struct SeriesStyle {
+    SeriesKind kind;
+    QColor color;
+    int lineWidth;  // lines only
+};
+
+// The drawing surface handed to the after-draw hook: the painter and the mapping from axis values
+// (day numbers, left-axis values) to screen points.
+class ChartCanvas {
+public:
+    ChartCanvas(QPainter& painter, const QCPAxis& bottom, const QCPAxis& left);
+    QPainter& painter() const { return m_painter; }
+    QPointF toScreen(double x, double y) const;
+    double bottomMinimum() const;
+    double bottomMaximum() const;
+    double leftMaximum() const;
+
+private:
+    QPainter& m_painter;
+    const QCPAxis& m_bottom;
+    const QCPAxis& m_left;
+};
+
+// The time chart of the main window: six series by index with date-time X values (day numbers),
+// a left value axis and a bottom time axis, a header and a legend. Drawing can be suspended, the
+// user can zoom into a rectangle and scroll the time axis, and a hook draws over every redraw.
+class Chart final : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kSeriesCount = 6;
+    // Series 0 relative concentration, 1 mass (C), 2 TWA, 3 STEL, 4 relative integrated (bars),
+    // 5 mass integrated.
+    static const std::array<SeriesStyle, kSeriesCount>& Styles();
+
+    explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
+
+    // Series
+    void clearSeries(int k);
+    void addPoint(int k, double x, double y);
+    void removeFirstPoint(int k);
+    int pointCount(int k) const;
+    QPointF point(int k, int index) const;
+    void setSeriesActive(int k, bool active);
+    bool seriesActive(int k) const;
+    void setSeriesTitle(int k, const QString& title);
+    QString seriesTitle(int k) const;
+
+    // Left (value) axis
+    void setLeftAxis(double minimum, double maximum);
+    void setLeftAxisMaximum(double maximum);
+    double leftMinimum() const;
+    double leftMaximum() const;
+    // The smallest step between two labels; 0 lets the chart choose.
+    void setLeftAxisIncrement(double increment);
+    double leftAxisIncrement() const;
+    void setLeftAxisTitle(const QString& title);
+    QString leftAxisTitle() const;
+
+    // Bottom (time) axis, in day numbers
+    void setBottomAxis(double minimum, double maximum);
+    double bottomMinimum() const;
+    double bottomMaximum() const;
+    // The smallest step between two time labels, in days; 0 lets the chart choose.
+    void setBottomAxisIncrement(double days);
+    // The label picture in the Windows form: "hh" hours (24-hour), "nn" minutes, "ss" seconds.
+    void setBottomAxisTimeFormat(const QString& picture);
+    QString bottomAxisLabel(double x) const;
+
+    void setHeaderText(const QString& text);
+    QString headerText() const;
+
+    // Fonts
+    void setHeaderFont(const QFont& font);
+    QFont headerFont() const;
+    void setLegendFont(const QFont& font);
+    QFont legendFont() const;
+    void setBottomAxisLabelFont(const QFont& font);
+    QFont bottomAxisLabelFont() const;
+    void setLeftAxisLabelFont(const QFont& font);
+    QFont leftAxisLabelFont() const;
+    void setLeftAxisTitleFont(const QFont& font);
+    QFont leftAxisTitleFont() const;
+
+    // Drawing. Between beginUpdate and the matching endUpdate nothing is redrawn; the last
+    // endUpdate redraws once. Other changes are redrawn at the next pass of the event loop.
+    void beginUpdate();
+    void endUpdate();
+    bool updating() const { return m_suspended > 0; }
+    void redraw();
+    int redrawCount() const { return m_redraws; }
+    // Drawn over the series after every redraw, on screen, on paper and in images alike.
+    void setAfterDraw(std::function<void(const ChartCanvas&)> hook);
+
+    // Zoom: while on, dragging a rectangle zooms into it; undoZoom goes back to the ranges from
+    // before the first zoom and counts as a change of the view by the user. Switching the mode
+    // off forgets those ranges.
+    void setZoomMode(bool on);
+    bool zoomMode() const;
+    void undoZoom();
+    bool zoomed() const { return m_rangesBeforeZoom.has_value(); }
+    // Whether the user may move the time axis by dragging or with the mouse wheel.
+    void setHorizontalScrollAllowed(bool allowed);
+    bool horizontalScrollAllowed() const { return m_scrollAllowed; }
+
+    // Output without the window: the chart as it stands, drawn at the given size.
+    bool print(QPrinter& printer);
+    QImage renderImage(const QSize& size);
+    bool savePdf(const QString& path, const QSize& size);
+
+    QCustomPlot& plot() const { return *m_plot; }
+
+signals:
+    // The user has changed the visible range (scrolling, zooming, undoing a zoom).
+    void viewChanged();
+
+private:
+    struct Ranges {
+        double bottomMinimum, bottomMaximum, leftMinimum, leftMaximum;
+    };
+    struct Series {
+        QCPAbstractPlottable* plottable = nullptr;
+        QCPDataContainer<QCPGraphData>* data = nullptr;
+        bool active = true;
+    };
+
+    // Ranges set by the program itself are no news to the view guard.
+    template <typename Change>
+    void changeRangesQuietly(Change change);
+    void requestRedraw();
+    void rebuildLegend();
+    void updateInteractions();
+    void scrollByWheel(double notches);
+    QSize outputSize() const;
+
+    QCustomPlot* m_plot;
+    QCPTextElement* m_header;
+    ChartOverlay* m_overlay;
+    std::array<Series, kSeriesCount> m_series;
+    QSharedPointer<TimeAxisTicker> m_timeTicker;
+    QSharedPointer<ValueAxisTicker> m_valueTicker;
+    QTimer m_redrawTimer;
+    int m_suspended = 0;
+    int m_quietChanges = 0;
+    int m_redraws = 0;
+    bool m_scrollAllowed = true;
+    std::optional<Ranges> m_rangesBeforeZoom;
+};
+
+}  // namespace tarvelo
