@@ -76,6 +76,7 @@ void FrmRS232CSetting::buildLayout()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addSpacing(8);
     layout->addLayout(ButtonRow({m_ok, m_cancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

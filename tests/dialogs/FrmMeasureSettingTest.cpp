@@ -5,6 +5,7 @@
 #include "i18n/StringTable.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 namespace tarvelo::test {
 namespace {
@@ -170,6 +171,24 @@ TEST_P(MeasureSettingLeave, BelowOneIsRefusedOnLeavingAndTheValueFromLoadReturns
 INSTANTIATE_TEST_SUITE_P(Cases, MeasureSettingLeave,
                          ::testing::Values(LeaveCase{"ClearedNumber", 1, "", kNumberRange, "100"},
                                            LeaveCase{"ZeroInterval", 3, "0", kIntervalRange, "1"}));
+
+TEST_F(MeasureSettingTest, FocusTakenByAnotherWindowIsNoLeaving)
+{
+    // A message box takes the focus the same way; counting it would raise the next box at once.
+    type(text(1), "");
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    text(1)->setFocus();
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(text(1)->hasFocus());
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(text(1)->text(), "0");
+}
 
 TEST_F(MeasureSettingTest, LeavingAnAcceptedValueSaysNothingAndEnteringSelectsTheText)
 {
