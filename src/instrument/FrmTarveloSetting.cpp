@@ -154,9 +154,6 @@ FrmTarveloSetting::FrmTarveloSetting(ApplicationState& state, Platform& platform
         ProgramBox{Text2, &kSamplingMinuteEntry, &ApplicationState::DustMeasureTime_Minute, SavedMinute},
         ProgramBox{Text3, &kSamplingSecondEntry, &ApplicationState::DustMeasureTime_Second, SavedSecond}};
 
-    StartHourText = TimeField(m_state.DustMeasureStartTime, 0);
-    StartMinuteText = TimeField(m_state.DustMeasureStartTime, 1);
-    StartSecondText = TimeField(m_state.DustMeasureStartTime, 2);
     fillTimeLists();
 
     // A port that cannot be opened has shown its message; "Send" then reports the link error.
@@ -195,6 +192,7 @@ void FrmTarveloSetting::buildControls()
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
         c->setMaxVisibleItems(12);
+        c->setFixedWidth(60);
         return c;
     };
     const auto row = [](std::initializer_list<QWidget*> widgets) {

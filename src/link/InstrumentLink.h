@@ -33,7 +33,8 @@ public:
 
     enum class WaitResult { Arrived, Stopped, TimedOut, PortFailed };
     // Lets the event loop run until at least minCount bytes wait, stop() turns true (checked whenever
-    // anything happens and at least every 100 ms), timeoutMs passes (-1: none), or the device is lost.
+    // anything happens and at least every 100 ms), timeoutMs passes (-1: none), or the device is lost
+    // (PortFailed, also for a port that is not open). A wait refused because another runs is Stopped.
     WaitResult WaitForInput(int minCount, const std::function<bool()>& stop, int timeoutMs = -1);
 
     enum class Exchange { Acknowledged, NotAcknowledged, SerialError };

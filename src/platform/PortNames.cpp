@@ -13,13 +13,14 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int kBuiltInPorts = 4;  // COM1..COM4 are /dev/ttyS0..3; adapters follow from COM5 on
-
 QString Canonical(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
+
+#ifndef Q_OS_WIN
+constexpr int kBuiltInPorts = 4;  // COM1..COM4 are /dev/ttyS0..3; adapters follow from COM5 on
 
 // USB serial adapters in an order that survives replugging: udev names them after vendor, model
 // and serial number. Without udev, the kernel's own names in the order it numbered them.
@@ -41,6 +42,7 @@ QStringList UsbAdapters()
     }
     return devices;
 }
+#endif
 
 QString BarePortName(const QString& portName)
 {

@@ -228,15 +228,19 @@ void SerialPort::Refresh()
 
 void SerialPort::confirmDevicePresent()
 {
-    if (!m_port.isOpen() || m_deviceLost) return;
 #ifdef Q_OS_UNIX
+    if (!m_port.isOpen() || m_deviceLost) return;
     // A vanished device node is an unplugged adapter; a pseudo-terminal whose other side closed
     // reports a hang-up even where its node lingers.
     bool present = QFileInfo::exists(m_openedPath);
     pollfd probe{m_port.handle(), POLLIN, 0};
     if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLNVAL))) present = false;
-    if (present) return;
+    if (!present) markLost();
 #endif
+}
+
+void SerialPort::markLost()
+{
     m_deviceLost = true;
     emit deviceGone();
 }
@@ -244,16 +248,13 @@ void SerialPort::confirmDevicePresent()
 void SerialPort::onError(QSerialPort::SerialPortError error)
 {
     // Modem-line calls fail on a pseudo-terminal, and a zero-timeout wait reports a time-out: neither
-    // is a link failure. A resource error is one only when the device is really gone, since a
-    // passing EAGAIN is reported the same way.
-    if (error != QSerialPort::ResourceError) return;
+    // is a link failure. On Unix a resource error is one only when the device is really gone, since
+    // a passing EAGAIN is reported the same way; Windows reports it for a removed device alone.
+    if (error != QSerialPort::ResourceError || !m_port.isOpen() || m_deviceLost) return;
 #ifdef Q_OS_UNIX
     confirmDevicePresent();
 #else
-    if (m_port.isOpen() && !m_deviceLost) {
-        m_deviceLost = true;
-        emit deviceGone();
-    }
+    markLost();
 #endif
 }
 

@@ -65,6 +65,7 @@ private:
     int systemQueueCount() const;
     void pullSystemQueue();
     void confirmDevicePresent();
+    void markLost();
 
     QSerialPort m_port;
     int m_commPort = 1;

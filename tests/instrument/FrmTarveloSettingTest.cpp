@@ -1,14 +1,16 @@
 #include "instrument/FrmTarveloSetting.h"
 
-#include "SimulatorSession.h"
 #include "i18n/Locale.h"
 #include "link/InstrumentLink.h"
 #include "platform/SerialPort.h"
+#include "support/SimulatorProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,13 +30,30 @@
 namespace tarvelo {
 namespace {
 
-using test::SimulatorSession;
+using test::PortOverride;
+using test::SimulatorProcess;
 using test::TestEnvironment;
-using test::WaitUntil;
+
+constexpr int kInstrumentPort = 9;
 
 // Long enough for the slowest exchange with its failure path ("P": two seconds, then the "N"
 // exchange's quiet second and its reads).
 constexpr int kExchangeMs = 15000;
+
+// Lets the event loop run until condition holds or timeoutMs pass; the condition's last answer.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return condition();
+        // Wakes on the next event or soon after, so a condition without an event of its own (a file
+        // that the simulator writes) is seen too.
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
 
 class TarveloSettingWindow : public ::testing::Test {
 protected:
@@ -64,10 +84,11 @@ protected:
     // Run mode against a simulator started with these options.
     void attachSimulator(const QStringList& options = {})
     {
-        simulator = std::make_unique<SimulatorSession>(env.dir.path(), options);
-        ASSERT_TRUE(simulator->ready());
+        simulator = std::make_unique<SimulatorProcess>(options);
+        ASSERT_TRUE(simulator->ready()) << simulator->failure().toStdString();
+        portOverride = std::make_unique<PortOverride>(kInstrumentPort, simulator->device());
         env.state.ProgMode = kTrue;
-        env.state.RsPort = simulator->portName();
+        env.state.RsPort = QStringLiteral("COM%1").arg(kInstrumentPort);
     }
 
     void open()
@@ -117,7 +138,8 @@ protected:
     QWidget mainWindow;
     SerialPort port;
     InstrumentLink link{env.state, env.platform, port};
-    std::unique_ptr<SimulatorSession> simulator;
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<PortOverride> portOverride;
     QPointer<FrmTarveloSetting> window;
 };
 
@@ -422,6 +444,19 @@ TEST_F(TarveloSettingWindow, ProgramReachesTheInstrumentExactly)
     EXPECT_TRUE(control<QTabWidget>("SSTab1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TarveloSettingWindow, PortMissingAtLoadMakesSendALinkError)
+{
+    env.state.ProgMode = kTrue;
+    env.state.RsPort = QStringLiteral("COM9");
+    const PortOverride unplugged(kInstrumentPort, env.path(QStringLiteral("unplugged")));
+    open();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("COM9 is not used.")});
+    control<QPushButton>("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+    // A port that never opened is no instrument failure: nothing is logged.
+    EXPECT_TRUE(errorLog().isEmpty());
 }
 
 TEST_F(TarveloSettingWindow, MalformedStartTimeIsNotSent)

@@ -1,0 +1,46 @@
+#include "LinkFixture.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+// The simulated instrument is what every instrument test stands on: its stored records and its
+// overlong line must come out as the instrument's forms.
+class SimulatorTest : public LinkFixture {};
+
+TEST_F(SimulatorTest, StoredRecordsFromAFileComeOutAsCountHeadersAndDataLines)
+{
+    const QString records = env.path(QStringLiteral("records.txt"));
+    WriteAll(records,
+             "# two records\n"
+             "0012 2025/05/17 13:45:00 120 90 1.2\n"
+             "2024/02/29 23:59:59 2\n"
+             "|9:05:30;0001234;000.052\n"
+             "|23:59:59;0000041;000.050;1.2\n");
+    ASSERT_NO_FATAL_FAILURE(
+        startInstrument({QStringLiteral("--records"), records, QStringLiteral("--long-line"), QStringLiteral("2")}));
+    ASSERT_NO_FATAL_FAILURE(openLink());
+
+    QByteArray read;
+    ASSERT_EQ(link.SendCommand('H', {}, &read), InstrumentLink::Exchange::Acknowledged);
+    EXPECT_EQ(read, "AH\r\n0002\r\n");
+
+    ASSERT_EQ(link.SendCommand('B', {}), InstrumentLink::Exchange::Acknowledged);
+    EXPECT_EQ(readAtLeast(2 * 42),
+              "0012 2025/05/17 13:45:00 00120       1.2\r\n"
+              "0002 2024/02/29 23:59:59 00002       1.2\r\n");
+
+    ASSERT_EQ(link.SendCommand('J', "00002"), InstrumentLink::Exchange::Acknowledged);
+    const QByteArray lines = readAtLeast(25 + 152);
+    EXPECT_TRUE(lines.startsWith("9:05:30;0001234;000.052\r\n23:59:59;0000041;000.050;1.2;0;0")) << lines.toStdString();
+    EXPECT_EQ(lines.size(), 25 + 152) << "the second line is drawn out to 150 characters and its CR LF";
+}
+
+TEST_F(SimulatorTest, ADamagedRecordsFileStopsTheStartWithTheLineNamed)
+{
+    const QString records = env.path(QStringLiteral("records.txt"));
+    WriteAll(records, "2025/05/17 13:45:00 many\n");
+    SimulatorProcess simulator({QStringLiteral("--records"), records});
+    EXPECT_FALSE(simulator.ready());
+    EXPECT_TRUE(simulator.failure().contains(QStringLiteral("records.txt:1: not a record")))
+        << simulator.failure().toStdString();
+}
