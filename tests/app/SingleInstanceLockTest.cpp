@@ -1,26 +1,13 @@
 #include "app/SingleInstanceLock.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QSysInfo>
+#include "StaleLock.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace tarvelo {
 namespace {
-
-// The process id of a process that has already ended.
-qint64 DeadProcessId()
-{
-    QProcess process;
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_list_tests")});
-    EXPECT_TRUE(process.waitForStarted());
-    const qint64 pid = process.processId();
-    EXPECT_TRUE(process.waitForFinished());
-    return pid;
-}
 
 TEST(SingleInstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo)
 {
@@ -38,12 +25,7 @@ TEST(SingleInstanceLockTest, LockLeftBehindByACrashedCopyDoesNotBlock)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tarvelo.lock"));
-    // What a copy that was killed leaves behind: the lock file naming its process.
-    QFile stale(path);
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write(QByteArray::number(DeadProcessId()) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
-                QSysInfo::machineHostName().toUtf8() + '\n');
-    stale.close();
+    test::WriteStaleLock(path);
 
     SingleInstanceLock lock(path);
     EXPECT_TRUE(lock.acquire());
