@@ -15,9 +15,9 @@
 #include "files/SettingsFile.h"
 #include "files/TarveloView.h"
 #include "i18n/Language.h"
-#include "instrument/FrmTarveloSetting.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
+#include "instrument/FrmTarveloSetting.h"
 #include "link/InstrumentLink.h"
 #include "measure/AlarmValueBox.h"
 #include "measure/ChartLayout.h"
@@ -39,6 +39,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -228,6 +229,8 @@ void FrmMenu::buildCentralArea()
     m_chart->setObjectName(QStringLiteral("TChart1"));
     m_grid = new Grid(splitter);
     m_grid->setObjectName(QStringLiteral("vaSpread1"));
+    // Columns keep the widths that show their headings; the last one takes what is left over.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     splitter->addWidget(m_chart);
     splitter->addWidget(m_grid);
     splitter->setStretchFactor(0, 3);
@@ -355,34 +358,26 @@ void FrmMenu::ApplyCaptions()
 {
     const auto text = [this](int id) { return ResString(m_state, id); };
     setWindowTitle(text(kStringTitle));
-    m_menuFile->setTitle(text(102));
-    m_menuSave->setText(text(104));
-    m_menuExit->setText(text(105));
-    m_menuSetting->setTitle(text(106));
-    m_menuRS232C->setText(text(107));
-    m_menuOption->setText(text(108));
-    m_menuTool->setTitle(text(298));
-    m_menuGraphSetting->setText(text(299));
-    m_menuTarvelo->setTitle(text(109));
-    m_menuTarveloSetting->setText(text(160));
-    m_menuDataSend->setText(text(113));
-    m_menuMeasure->setTitle(text(114));
-    m_menuMeasureStart->setText(text(115));
-    m_menuMeasureEnd->setText(text(116));
+    const std::pair<QMenu*, int> menus[] = {{m_menuFile, 102},    {m_menuSetting, 106}, {m_menuTool, 298},
+                                            {m_menuTarvelo, 109}, {m_menuMeasure, 114}, {m_menuHelp, 118}};
+    for (const auto& [menu, id] : menus) menu->setTitle(text(id));
+    const std::pair<QAction*, int> items[] = {
+        {m_menuSave, 104},         {m_menuExit, 105},           {m_menuRS232C, 107},   {m_menuOption, 108},
+        {m_menuGraphSetting, 299}, {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115},
+        {m_menuMeasureEnd, 116},   {m_menuMeasureSetting, 117}, {m_menuVersion, 119}};
+    for (const auto& [item, id] : items) item->setText(text(id));
     m_menuMeasureEnd->setEnabled(false);
-    m_menuMeasureSetting->setText(text(117));
-    m_menuHelp->setTitle(text(118));
-    m_menuVersion->setText(text(119));
     m_frame1->setTitle(text(kStringAlarmValue));
     for (int row = 0; row < 3; ++row) {
         m_label[row]->setText(text(kAlarmLabelIds[row]));
         m_label[row + 3]->setText(text(kStringUnit));
     }
-    m_command1->setText(text(kStringMeasureStart));
-    m_command2->setText(text(kStringAlarmReset));
-    m_command3->setText(text(kStringDataTransfer));
-    m_command4->setText(text(kStringZoomOn));
-    m_check1->setText(text(kStringIntegratedView));
+    const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStringMeasureStart},
+                                                        {m_command2, kStringAlarmReset},
+                                                        {m_command3, kStringDataTransfer},
+                                                        {m_command4, kStringZoomOn},
+                                                        {m_check1, kStringIntegratedView}};
+    for (const auto& [button, id] : buttons) button->setText(text(id));
     showAlarmImages({});
 
     ApplyChartLayout(m_state, *m_chart, *m_grid, m_platform.clock);
