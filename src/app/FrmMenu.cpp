@@ -209,7 +209,8 @@ void FrmMenu::buildToolbar()
         action->setToolTip(QLatin1String(spec.key));
         return action;
     };
-    connect(button(kToolbarButtons[0]), &QAction::triggered, this, &FrmMenu::OpenCommand);
+    m_toolOpen = button(kToolbarButtons[0]);
+    connect(m_toolOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
     connect(button(kToolbarButtons[1]), &QAction::triggered, this, &FrmMenu::SaveCommand);
     connect(button(kToolbarButtons[2]), &QAction::triggered, this, &FrmMenu::PrintCommand);
     m_toolbar->addSeparator();
@@ -433,6 +434,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
             setSettingsLocked(true);
             m_command3->setEnabled(false);
             m_command4->setEnabled(false);
+            m_toolOpen->setEnabled(false);
             m_menuMeasureStart->setEnabled(false);
             m_menuMeasureEnd->setEnabled(true);
             m_command1->setText(ResString(m_state, kStringMeasureEnd));
@@ -456,6 +458,7 @@ void FrmMenu::setIdleControls()
 {
     m_command1->setText(ResString(m_state, kStringMeasureStart));
     m_command3->setEnabled(true);
+    m_toolOpen->setEnabled(true);
     m_command4->setEnabled(true);
     m_menuMeasureStart->setEnabled(true);
     m_menuMeasureEnd->setEnabled(false);
@@ -530,6 +533,8 @@ void FrmMenu::SaveCommand()
 
 void FrmMenu::OpenCommand()
 {
+    // A file read in now would replace the table the running measurement is filling.
+    if (m_measurement->state() != LiveMeasurement::State::Idle) return;
     if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
     applyPointerRule();
     const std::optional<QString> path =

@@ -128,6 +128,7 @@ private:
     QMenu* m_menuHelp = nullptr;
     QAction* m_menuVersion = nullptr;
     QToolBar* m_toolbar = nullptr;
+    QAction* m_toolOpen = nullptr;
 
     // Controls
     QGroupBox* m_frame1 = nullptr;

@@ -84,15 +84,23 @@ TEST_F(FrmMenuTest, LoadLeavesTheWindowIdleWithEveryControlNamed)
 TEST_F(FrmMenuTest, MeasurementLocksTheWindowAndFillsChartAndTable)
 {
     std::vector<std::pair<const char*, bool>> whileMeasuring;
+    std::vector<std::pair<const char*, bool>> availableWhileMeasuring;
     QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(), [&](qint32 i, double) {
-        if (i == 1) whileMeasuring = lockedControls();
+        if (i != 1) return;
+        whileMeasuring = lockedControls();
+        for (const char* name :
+             {"Save", "Print", "Help", "MenuOption", "MenuVersion", "MenuExit", "Command2", "Check1"})
+            availableWhileMeasuring.emplace_back(
+                name, window->findChild<QObject*>(QLatin1String(name))->property("enabled").toBool());
     });
     button("Command1")->click();
     EXPECT_EQ(button("Command1")->text().toStdString(), "Measure End");
     EXPECT_TRUE(action("MenuMeasureEnd")->isEnabled());
     ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
 
+    ASSERT_FALSE(whileMeasuring.empty());
     for (const auto& [name, enabled] : whileMeasuring) EXPECT_FALSE(enabled) << name;
+    for (const auto& [name, enabled] : availableWhileMeasuring) EXPECT_TRUE(enabled) << name;
     expectIdle();
     EXPECT_EQ(env.state.DataPresent, 1);
     const MeasurementTableModel& rows = window->view().tableModel();
