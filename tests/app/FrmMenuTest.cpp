@@ -340,3 +340,50 @@ TEST_F(FrmMenuTest, ClosingDuringAMeasurementAsksNothing)
 
 }  // namespace
 }  // namespace tarvelo
+
+namespace tarvelo {
+namespace {
+
+class FrmMenuForegroundTest : public FrmMenuTest {
+protected:
+    QWidget* openDialog()
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        action("MenuMeasureSetting")->trigger();
+        QWidget* dialog = QApplication::activeWindow();
+        EXPECT_TRUE(WaitFor([&] {
+            dialog = QApplication::activeWindow();
+            return dialog && dialog != window.get();
+        }));
+        return dialog;
+    }
+};
+
+TEST_F(FrmMenuForegroundTest, MainWindowInFrontBringsTheOpenDialogBack)
+{
+    QWidget* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(env.state.ActiveDialogHandle, static_cast<WindowHandle>(dialog->winId()));
+    window->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000));
+    dialog->close();
+}
+
+TEST_F(FrmMenuForegroundTest, ClosedDialogBringsTheMainWindowBackOnceSomethingElseIsInFront)
+{
+    QWidget* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
+    EXPECT_EQ(env.state.ActiveDialogHandle, 0);
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window.get(); }, 3000));
+    EXPECT_EQ(env.state.ActiveDialogHandle, kNoDialogRaised);
+}
+
+}  // namespace
+}  // namespace tarvelo
