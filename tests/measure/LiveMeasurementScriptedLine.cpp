@@ -39,6 +39,13 @@ ScriptedLine::ScriptedLine()
     });
 }
 
+qsizetype ScriptedLine::offer(const QByteArray& bytes)
+{
+    if (m_master < 0) return 0;
+    const ssize_t n = ::write(m_master, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return n > 0 ? n : 0;
+}
+
 void ScriptedLine::sendInPieces(const QByteArray& bytes, int pieceSize, int intervalMs)
 {
     m_pending += bytes;

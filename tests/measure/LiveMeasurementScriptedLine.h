@@ -24,6 +24,8 @@ public:
     QString device() const { return m_device; }
 
     void send(const QByteArray& bytes);
+    // Writes what the line takes at once without waiting for room; the number of bytes written.
+    qsizetype offer(const QByteArray& bytes);
     // Sends the bytes a few at a time from a timer while the program runs, as a slow line would.
     void sendInPieces(const QByteArray& bytes, int pieceSize, int intervalMs);
     // Everything the program has written so far.

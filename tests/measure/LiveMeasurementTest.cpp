@@ -13,6 +13,8 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tarvelo {
@@ -234,7 +236,8 @@ protected:
     {
         env.state.MeasureNumber = samples;
         live.start();
-        ASSERT_TRUE(line.waitForReceived("D0001\r\n"));
+        const QByteArray command = "D" + QByteArray::number(env.state.MeasureTime_Minute).rightJustified(4, '0');
+        ASSERT_TRUE(line.waitForReceived(command + "\r\n"));
         ASSERT_EQ(live.state(), State::Measuring);
     }
 
@@ -266,7 +269,7 @@ class LiveMeasurementStreamTest : public LiveMeasurementLineTest, public ::testi
 TEST_P(LiveMeasurementStreamTest, TakesRecordsAsTheLineDeliversThem)
 {
     const StreamCase& c = GetParam();
-    startMeasurement(c.samples);
+    ASSERT_NO_FATAL_FAILURE(startMeasurement(c.samples));
     // Pieces of three bytes a few milliseconds apart: the end of a record is always behind its start.
     line.sendInPieces(c.stream, 3, 5);
     ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }));
@@ -325,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LiveMeasurementLineTest, SilentInstrumentLeavesTheMeasurementWaitingUntilStopped)
 {
-    startMeasurement(3);
+    ASSERT_NO_FATAL_FAILURE(startMeasurement(3));
     line.send("AD\r\n" + Record(30) + Record(31).left(10));
     ASSERT_TRUE(WaitFor([this] { return completed.size() == 1; }));
     // Nothing more comes; the cycle waits as long as it takes, without a message, until the user
@@ -347,7 +350,7 @@ TEST_F(LiveMeasurementLineTest, SilentInstrumentLeavesTheMeasurementWaitingUntil
 
 TEST_F(LiveMeasurementLineTest, UnpluggedAdapterIsALinkErrorThatKeepsTheSamples)
 {
-    startMeasurement(10);
+    ASSERT_NO_FATAL_FAILURE(startMeasurement(10));
     line.send("AD\r\n" + Record(30) + Record(31));
     ASSERT_TRUE(WaitFor([this] { return completed.size() == 2; }));
     line.unplug();
@@ -357,6 +360,37 @@ TEST_F(LiveMeasurementLineTest, UnpluggedAdapterIsALinkErrorThatKeepsTheSamples)
     EXPECT_EQ(env.state.Table.TimeData[2].toStdString(), "14:05:31");
     EXPECT_EQ(env.state.DataPresent, 1);
     EXPECT_FALSE(port.PortOpen());
+}
+
+TEST_F(LiveMeasurementLineTest, FloodingInstrumentCannotGrowTheReceiveBuffer)
+{
+    // An instrument sending far more than a record per interval: the receive buffer keeps its size
+    // and the excess is lost on the line, as with any serial port, while sampling goes on.
+    env.state.MeasureTime_Minute = 60;
+    ASSERT_NO_FATAL_FAILURE(startMeasurement(100));
+    line.send("AD\r\n");
+    QByteArray records;
+    for (int n = 0; n < 1000; ++n) records += Record(n % 60);
+    qint64 offered = 0;
+    qint64 taken = 0;
+    int peak = 0;
+    QTimer flood;
+    QObject::connect(&flood, &QTimer::timeout, [&] {
+        offered += records.size();
+        taken += line.offer(records);
+        peak = std::max(peak, port.InBufferCount());
+    });
+    flood.start(1);
+    const QDeadlineTimer deadline(2000);
+    WaitFor([&] { return deadline.hasExpired(); }, 3000);
+    flood.stop();
+    EXPECT_GT(offered, 1000000) << "the test must offer more than any buffer holds";
+    EXPECT_LT(taken, offered);
+    EXPECT_LE(peak, 10240 + 65536) << "the program's buffer and the system's queue at most";
+    EXPECT_GE(completed.size(), 2) << "sampling goes on";
+    live.stop();
+    EXPECT_TRUE(waitIdle());
+    EXPECT_EQ(env.messages.pending(), 0);
 }
 
 TEST_F(LiveMeasurementLineTest, PortThatCannotOpenLeavesTheWindowIdle)
