@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tarvelo {
 namespace {
@@ -93,6 +94,27 @@ TEST_F(FrmMenuRunTest, UnpluggedLineIsALinkErrorThatKeepsTheSamples)
     EXPECT_EQ(env.state.DataPresent, 1);
     EXPECT_EQ(command1()->text(), QStringLiteral("Measure Start"));
     EXPECT_TRUE(child<QWidget>("Text1")->isEnabled());
+}
+
+}  // namespace
+}  // namespace tarvelo
+
+namespace tarvelo {
+namespace {
+
+TEST_F(FrmMenuRunTest, ClosingWhileTheCycleWaitsEndsWithoutAWordToTheInstrument)
+{
+    ASSERT_NO_FATAL_FAILURE(startInstrument({QStringLiteral("--ignore"), QStringLiteral("D")}));
+    env.state.MeasureNumber = 10;
+    command1()->click();
+    ASSERT_TRUE(instrument->waitFor("RX", QStringLiteral("D0001")));
+    int shutDowns = 0;
+    QObject::connect(window.get(), &FrmMenu::shutDown, [&] { ++shutDowns; });
+    // The close arrives while the first cycle waits for a record that never comes.
+    QTimer::singleShot(300, window.get(), [this] { window->close(); });
+    ASSERT_TRUE(WaitFor([&] { return shutDowns == 1; }, 10000));
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(instrument->received().last(), QStringLiteral("D0001")) << "no stop command after the start";
 }
 
 }  // namespace
