@@ -634,10 +634,12 @@ void FrmMenu::aboutCommand()
 
 void FrmMenu::dataTransferCommand()
 {
+    // Yes saves, and the user presses the button again for the readout.
     if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) {
         SaveCommand();
         return;
     }
+    // The stored-data readout window is not part of the program yet; the command ends here.
 }
 
 }  // namespace tarvelo

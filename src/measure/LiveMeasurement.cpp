@@ -130,7 +130,7 @@ void LiveMeasurement::start()
     m_counters.IntervalMinutes = timers.IntervalMinutes;
     m_minuteTimer.setInterval(scaled(timers.minuteTimerMs));
     m_sampleTimer.setInterval(scaled(timers.sampleTimerMs));
-    const qint16 stelWindowLength = ComputeStelWindowLength(seconds);
+    const qint16 stelWindowLength = StelWindowLengthFor(seconds);
 
     emit startLayoutRequested();
 

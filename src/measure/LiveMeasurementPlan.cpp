@@ -13,7 +13,6 @@ namespace {
 constexpr int kMsPerSecond = 1000;
 constexpr int kMsPerMinute = 60000;
 constexpr int kRunModeLeadMs = 100;
-constexpr int kStelSeconds = 900;
 constexpr double kOneSecond = 1.0 / 86400;
 constexpr double kOneMinute = 1.0 / 1440;
 
@@ -47,13 +46,6 @@ IntervalTimers ComputeIntervalTimers(int s, bool runMode)
     const int rest = s - 60 * static_cast<int>(timers.IntervalMinutes);
     timers.sampleTimerMs = rest == 0 ? 1 : rest * kMsPerSecond;
     return timers;
-}
-
-qint16 ComputeStelWindowLength(int s)
-{
-    double length = RoundHalfEven(static_cast<double>(kStelSeconds) / s);
-    if (length * s < kStelSeconds) length += 1;
-    return static_cast<qint16>(length);
 }
 
 std::optional<StartPlan> StartPlanFor(int s)

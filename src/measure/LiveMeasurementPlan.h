@@ -22,9 +22,6 @@ struct IntervalTimers {
 // when the instrument's record arrives.
 IntervalTimers ComputeIntervalTimers(int samplingSeconds, bool runMode);
 
-// Samples per 15 minutes: the fewest whole samples that cover 900 seconds.
-qint16 ComputeStelWindowLength(int samplingSeconds);
-
 // The start command's parameter and the starting view of the time axis, by sampling interval.
 struct StartPlan {
     QByteArray parameter;  // s as four digits: "0010" for 10 s

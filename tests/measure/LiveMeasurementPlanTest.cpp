@@ -1,6 +1,7 @@
 #include "measure/LiveMeasurementPlan.h"
 
 #include "app/ApplicationState.h"
+#include "measure/Exposure.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(StartPlanTest, StelWindowCoversFifteenMinutes)
     const std::pair<int, int> cases[] = {{1, 900}, {7, 129}, {8, 113}, {60, 15}, {600, 2}, {900, 1}, {11, 82}};
     for (const auto& [seconds, length] : cases) {
         SCOPED_TRACE(seconds);
-        EXPECT_EQ(ComputeStelWindowLength(seconds), length);
+        EXPECT_EQ(StelWindowLengthFor(seconds), length);
     }
 }
 
