@@ -130,6 +130,9 @@ bool SerialPort::Open()
     }
     if (!applyConfiguration()) return false;
     m_port.setPortName(path);
+    // The receive buffer has its size: an instrument that sends faster than it is read loses the
+    // excess on the line instead of growing the program's memory.
+    m_port.setReadBufferSize(m_inBufferSize);
     // QSerialPort takes the lock file and, on Unix, TIOCEXCL: the open is exclusive.
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_errorText = m_port.errorString();
