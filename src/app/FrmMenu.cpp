@@ -17,6 +17,7 @@
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
+#include "instrument/FrmDataRead.h"
 #include "instrument/FrmTarveloSetting.h"
 #include "link/InstrumentLink.h"
 #include "measure/AlarmValueBox.h"
@@ -639,7 +640,11 @@ void FrmMenu::dataTransferCommand()
         SaveCommand();
         return;
     }
-    // The stored-data readout window is not part of the program yet; the command ends here.
+    // A record read replaces the table: the chart's first three series and the table start empty.
+    openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
+        m_view->prepareSeries({LiveView::kRelativeSeries, LiveView::kMassSeries, LiveView::kTwaSeries});
+        m_view->resetTable(kStartingTableRows);
+    }));
 }
 
 }  // namespace tarvelo

@@ -23,7 +23,6 @@ constexpr int kLegendPoints = 8;
 constexpr int kChinesePoints = 8;
 constexpr double kStartTimeWidth = 0.00012;  // about ten seconds
 const QString kTimeLabels = QStringLiteral("hh:nn:ss");
-constexpr int kEmptyRows = 10;
 
 // Table: column headings, each a list of string ids whose texts are joined by CR LF; ids in one
 // piece are joined directly.
@@ -115,7 +114,7 @@ void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, c
         }
     }
     grid.setRowCount(0);
-    grid.setRowCount(kEmptyRows);
+    grid.setRowCount(kStartingTableRows);
     grid.fitColumnsToHeadings();
 }
 

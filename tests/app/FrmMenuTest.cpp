@@ -217,7 +217,18 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         QuestionCase{"DataTransferYesSavesOnly", MsgAnswer::Yes,
                      [](FrmMenu& w) { w.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); }, true, false,
-                     [](FrmMenuTest&, FrmMenu& w) { return !w.isEnabled(); }}),
+                     [](FrmMenuTest&, FrmMenu& w) { return !w.isEnabled(); }},
+        QuestionCase{"DataTransferNoOpensTheReadout", MsgAnswer::No,
+                     [](FrmMenu& w) { w.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); }, false, true,
+                     [](FrmMenuTest&, FrmMenu& w) {
+                         bool opened = false;
+                         for (QWidget* top : QApplication::topLevelWidgets())
+                             if (top->inherits("tarvelo::FrmDataRead") && top->isVisible()) {
+                                 opened = !w.isEnabled();
+                                 top->close();
+                             }
+                         return opened && w.isEnabled();
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
