@@ -48,14 +48,16 @@ QString MeasurementTableModel::cellText(int row, int column) const
             return GeneralNumberForm(m_table.RelativeCData[i]);
         case 3:
             return GeneralNumberForm(m_table.MassCData[i]);
+        // The averages and the mass sum show the decimals the data file keeps of them, not the
+        // sixteen digits of a running mean.
         case 4:
-            return GeneralNumberForm(m_table.MassTWAData[i]);
+            return FixedDecimalsForm(m_table.MassTWAData[i], 4);
         case 5:
-            return GeneralNumberForm(m_table.MassSTELData[i]);
+            return FixedDecimalsForm(m_table.MassSTELData[i], 4);
         case 6:
             return GeneralNumberForm(m_table.RelativeIntegratedData[i]);
         case 7:
-            return GeneralNumberForm(m_table.MassIntegratedData[i]);
+            return FixedDecimalsForm(m_table.MassIntegratedData[i], 3);
         default:
             return {};
     }

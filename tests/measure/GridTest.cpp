@@ -31,10 +31,10 @@ protected:
             t.TimeData[k] = QTime(10, 0, 0).addSecs(10 * (i - 1)).toString("HH:mm:ss");
             t.RelativeCData[k] = 1000 + i;
             t.MassCData[k] = i / 100.0;
-            t.MassTWAData[k] = 0.0012;
+            t.MassTWAData[k] = 0.0012 + 1.0 / 3e5;  // a running mean with many digits
             t.MassSTELData[k] = 0.15;
             t.RelativeIntegratedData[k] = 1e6 + i;
-            t.MassIntegratedData[k] = 0.5;
+            t.MassIntegratedData[k] = 0.5 + 1.0 / 3e4;
         }
         t.DataCount = n;
     }
@@ -70,7 +70,8 @@ TEST_F(GridTest, ShowsEachSampleInItsRowAndKeepsTheNewestInView)
     EXPECT_EQ(cell(1, 1), "") << "the table holds samples the grid has not been told about";
     for (qint32 i = 1; i <= 20; ++i) view.showTableRow(i);
     const QStringList row3{cell(3, 1), cell(3, 2), cell(3, 3), cell(3, 4), cell(3, 5), cell(3, 6), cell(3, 7)};
-    EXPECT_EQ(row3, (QStringList{"10:00:20", "1003", "0.03", "0.0012", "0.15", "1000003", "0.5"}));
+    EXPECT_EQ(row3, (QStringList{"10:00:20", "1003", "0.03", "0.0012", "0.15", "1000003", "0.5"}))
+        << "averages with the data file's four decimals, the mass sum with three";
     EXPECT_EQ(cell(21, 1), "");
     EXPECT_EQ(grid.firstVisibleRow(), 15);
     EXPECT_EQ(grid.model()->headerData(19, Qt::Vertical).toInt(), 20) << "rows are numbered from 1";
