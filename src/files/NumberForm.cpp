@@ -1,10 +1,14 @@
 #include "files/NumberForm.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
+#include <limits>
+#include <string_view>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tarvelo {
@@ -37,22 +41,66 @@ qsizetype numberLength(QStringView text, qsizetype from, bool allowExponent)
     return i - from;
 }
 
-double toDouble(QStringView number)
+// The decimal power of the number's first significant digit, for telling overflow from underflow.
+long decimalMagnitude(std::string_view number)
 {
-    const QByteArray latin = number.toLatin1();
-    return std::strtod(latin.constData(), nullptr);
+    long magnitude = 0;
+    bool significant = false;
+    bool fraction = false;
+    std::size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!fraction && (significant || c != '0')) ++magnitude;
+            if (fraction && !significant && c == '0') --magnitude;
+            significant = significant || c != '0';
+        }
+    }
+    // Beyond any double's range already; the bound keeps the sum from overflowing.
+    constexpr long kExponentBound = 100000;
+    long exponent = 0;
+    bool negativeExponent = false;
+    if (++i < number.size() && (number[i] == '+' || number[i] == '-')) negativeExponent = number[i++] == '-';
+    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), kExponentBound);
+    return magnitude + (negativeExponent ? -exponent : exponent);
 }
 
-// Shortest "%.*g" text with at most 15 significant digits that reads back as the value.
+// A number as numberLength() finds it, read the same way under every locale: strtod would take the
+// decimal comma of the user's locale, which the application object switches the C library to. As
+// strtod, overflow gives an infinity and underflow 0.
+double toDouble(QStringView number)
+{
+    QVarLengthArray<char, 64> ascii(number.size());
+    for (qsizetype i = 0; i < number.size(); ++i) ascii[i] = static_cast<char>(number[i].unicode());
+    std::string_view text(ascii.constData(), static_cast<std::size_t>(ascii.size()));
+    const bool negative = text.starts_with('-');
+    if (text.starts_with('+') || negative) text.remove_prefix(1);
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range)
+        value = decimalMagnitude(text) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
+// Shortest "%.*g" text with at most 15 significant digits that reads back as the value; with a full
+// stop under every locale, where printf would write the user's decimal comma.
 QByteArray shortestDigits(double value)
 {
     char buffer[64];
-    for (int precision = 1; precision <= 15; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value) return QByteArray(buffer);
+    const auto digits = [&](int precision) {
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision).ptr;
+        return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+    };
+    for (int precision = 1; precision < 15; ++precision) {
+        const std::string_view text = digits(precision);
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (back == value) return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     }
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return QByteArray(buffer);
+    const std::string_view text = digits(15);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Turns the printf exponent form ("1e-05") into the plain decimal form where it is short enough
