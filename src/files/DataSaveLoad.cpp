@@ -150,14 +150,15 @@ void sizeSampleArrays(MeasurementTable& table, qint32 n)
 
 bool readSample(MeasurementTable& table, Columns columns, const QString& line, qint32 i)
 {
-    const QStringList fields = line.split(u',');
+    // Views into the line: a long file would otherwise make a string of every field.
+    const QList<QStringView> fields = QStringView(line).split(u',');
     for (std::size_t k = 0; k < columns.size(); ++k) {
         if (static_cast<qsizetype>(k) >= fields.size()) return false;
         const Column& column = columns[k];
-        const QString& field = fields[static_cast<qsizetype>(k)];
+        const QStringView field = fields[static_cast<qsizetype>(k)];
         switch (column.read) {
             case Read::Text:
-                table.TimeData[i] = field;
+                table.TimeData[i] = field.toString();
                 break;
             case Read::Lenient:
                 (table.*column.values)[i] = LenientNumber(field, true);
