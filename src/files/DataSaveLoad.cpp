@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringTokenizer>
 #include <QStringList>
 
 #include <array>
@@ -150,12 +151,12 @@ void sizeSampleArrays(MeasurementTable& table, qint32 n)
 
 bool readSample(MeasurementTable& table, Columns columns, const QString& line, qint32 i)
 {
-    // Views into the line: a long file would otherwise make a string of every field.
-    const QList<QStringView> fields = QStringView(line).split(u',');
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (static_cast<qsizetype>(k) >= fields.size()) return false;
-        const Column& column = columns[k];
-        const QStringView field = fields[static_cast<qsizetype>(k)];
+    // The fields are taken as the line is walked: a long file would otherwise make a list of the
+    // fields of every line.
+    std::size_t k = 0;
+    for (const QStringView field : QStringView(line).tokenize(u',')) {
+        if (k == columns.size()) break;
+        const Column& column = columns[k++];
         switch (column.read) {
             case Read::Text:
                 table.TimeData[i] = field.toString();
@@ -171,7 +172,7 @@ bool readSample(MeasurementTable& table, Columns columns, const QString& line, q
             }
         }
     }
-    return true;
+    return k == columns.size();
 }
 
 class DataFileReader {
