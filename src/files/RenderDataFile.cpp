@@ -30,6 +30,9 @@ const QString kProgramName = QStringLiteral("tarvelo");
 const QString kLanguageFile = QStringLiteral("Language.dat");
 // Charts are lines on flat colour, which the default JPEG quality smears.
 constexpr int kJpegQuality = 90;
+// Flat colour needs no hard squeezing: the lightest PNG compression makes a file a third larger in
+// half the time, which counts in batch work.
+constexpr int kPngQuality = 80;
 
 // What would have been a message box, as one line on the error stream, naming the file it is about.
 class StreamMessages final : public MessageService {
@@ -86,7 +89,7 @@ bool WriteChart(Chart& chart, const RenderRequest& request)
 {
     switch (request.format) {
         case ImageFormat::Png:
-            return WriteRaster(chart.renderImage(request.size), request.output, "PNG", -1);
+            return WriteRaster(chart.renderImage(request.size), request.output, "PNG", kPngQuality);
         case ImageFormat::Jpeg:
             return WriteRaster(chart.renderImage(request.size), request.output, "JPG", kJpegQuality);
         case ImageFormat::Pdf:
