@@ -3,7 +3,6 @@
 #include "app/AppPath.h"
 #include "app/ApplicationState.h"
 #include "files/DataSaveLoad.h"
-#include "files/JoinPath.h"
 #include "files/SettingsFile.h"
 #include "files/TarveloView.h"
 #include "i18n/Language.h"
@@ -27,11 +26,10 @@ namespace tarvelo {
 namespace {
 
 const QString kProgramName = QStringLiteral("tarvelo");
-const QString kLanguageFile = QStringLiteral("Language.dat");
 // Charts are lines on flat colour, which the default JPEG quality smears.
 constexpr int kJpegQuality = 90;
-// Flat colour needs no hard squeezing: the lightest PNG compression makes a file a third larger in
-// half the time, which counts in batch work.
+// Flat colour needs no hard squeezing: the lightest PNG compression makes the file about a third
+// larger and takes a third less time, which counts in batch work.
 constexpr int kPngQuality = 80;
 
 // What would have been a message box, as one line on the error stream, naming the file it is about.
@@ -70,7 +68,7 @@ void ReadStartupSettings(ApplicationState& state, Platform& platform)
     state.AppPath = ResolveAppPath();
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
-    if (QFileInfo::exists(JoinPath(state.AppPath, kLanguageFile)))
+    if (QFileInfo::exists(LanguageFilePath(state)))
         ReadLanguageChoice(state);
     else
         state.LanguageNumber = 0;
