@@ -7,7 +7,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 lines=()
 for exe in "$build"/bench/bench_*; do
-  [ -x "$exe" ] || continue
+  [ -f "$exe" ] && [ -x "$exe" ] || continue  # not the build folders beside them
   echo "running $(basename "$exe") ..." >&2
   while IFS= read -r line; do
     case "$line" in BENCH\|*) lines+=("$line") ;; esac

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and `make run` need, only when some are missing.
+# Installs the Debian packages the build, the tests, `make run` and `make bench` (gnuplot, the peer of the
+# render benchmark) need, only when some are missing.
 # With the argument "fuzz" also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev googletest
   fonts-ipafont-gothic fontconfig
   qt6-qpa-plugins
+  gnuplot-nox
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 

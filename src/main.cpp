@@ -2,6 +2,7 @@
 #include "app/ApplicationState.h"
 #include "app/CommandLine.h"
 #include "app/Tarvelo.h"
+#include "files/RenderDataFile.h"
 #include "i18n/LanguageFonts.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -17,8 +18,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
+    // A batch render needs no display and no window; it also runs while the program is open.
+    const bool render = tarvelo::PrepareRender(arguments);
 
     QApplication app(argc, argv);
+    if (render) {
+        QTextStream err(stderr);
+        return tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err);
+    }
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // Every window shows the application icon unless it sets one of its own.
     QApplication::setWindowIcon(tarvelo::AppIcon());

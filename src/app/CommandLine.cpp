@@ -5,6 +5,8 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -28,9 +30,106 @@ const QCommandLineOption& VersionOption()
     return option;
 }
 
+const QCommandLineOption& RenderOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("render"),
+        QStringLiteral("Draw the chart of a data file into an image, without a window, and exit."),
+        QStringLiteral("file.csv"));
+    return option;
+}
+
+const QCommandLineOption& OutOption()
+{
+    static const QCommandLineOption option(QStringLiteral("out"),
+                                           QStringLiteral("With --render: the image to write; .png, .jpg or .pdf."),
+                                           QStringLiteral("file"));
+    return option;
+}
+
+const QCommandLineOption& SizeOption()
+{
+    static const QCommandLineOption option(QStringLiteral("size"),
+                                           QStringLiteral("With --render: width and height in pixels (default %1x%2).")
+                                               .arg(kDefaultRenderSize.width())
+                                               .arg(kDefaultRenderSize.height()),
+                                           QStringLiteral("WxH"));
+    return option;
+}
+
 QList<QCommandLineOption> Options()
 {
-    return {HelpOption(), VersionOption()};
+    return {HelpOption(), VersionOption(), RenderOption(), OutOption(), SizeOption()};
+}
+
+struct ImageType {
+    QLatin1String extension;
+    ImageFormat format;
+};
+const ImageType kImageTypes[] = {
+    {QLatin1String("png"), ImageFormat::Png},
+    {QLatin1String("jpg"), ImageFormat::Jpeg},
+    {QLatin1String("jpeg"), ImageFormat::Jpeg},
+    {QLatin1String("pdf"), ImageFormat::Pdf},
+};
+
+std::optional<ImageFormat> ImageFormatOf(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    for (const ImageType& type : kImageTypes)
+        if (extension.compare(type.extension, Qt::CaseInsensitive) == 0) return type.format;
+    return std::nullopt;
+}
+
+// "1200x700"; nothing when the text is not two whole numbers of pixels within the limits.
+std::optional<QSize> ImageSizeOf(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    const auto fits = [](int side) { return side >= 1 && side <= kLargestRenderSide; };
+    if (!fits(size.width()) || !fits(size.height())) return std::nullopt;
+    return size;
+}
+
+// The checked request of --render, or what is wrong with its options.
+void ReadRenderOptions(const QCommandLineParser& parser, CommandLineOptions& options)
+{
+    if (!parser.isSet(RenderOption())) return;
+    const QString input = parser.value(RenderOption());
+    const QString output = parser.value(OutOption());
+    if (input.isEmpty()) {
+        options.renderError = QStringLiteral("--render needs the data file to draw.");
+        return;
+    }
+    if (output.isEmpty()) {
+        options.renderError = QStringLiteral("--render needs --out with the image to write (.png, .jpg or .pdf).");
+        return;
+    }
+    const auto format = ImageFormatOf(output);
+    if (!format) {
+        options.renderError =
+            QStringLiteral("--out %1: the image type follows the extension, which must be .png, .jpg or .pdf.")
+                .arg(output);
+        return;
+    }
+    QSize size = kDefaultRenderSize;
+    if (parser.isSet(SizeOption())) {
+        const QString text = parser.value(SizeOption());
+        const auto parsed = ImageSizeOf(text);
+        if (!parsed) {
+            options.renderError =
+                QStringLiteral("--size %1: expected WIDTHxHEIGHT in pixels, each from 1 to %2, such as %3x%4.")
+                    .arg(text)
+                    .arg(kLargestRenderSide)
+                    .arg(kDefaultRenderSize.width())
+                    .arg(kDefaultRenderSize.height());
+            return;
+        }
+        size = *parsed;
+    }
+    options.render = RenderRequest{input, output, *format, size};
 }
 
 // "-h, --help" or "--out <file>": how the help names an option.
@@ -52,9 +151,14 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments)
     // Long-option mode keeps Qt's single-dash words such as -reverse from reading as -r -e -v ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(Options());
-    // Unknown options are not an error here: they may belong to the application object.
+    // Unknown options are not an error here: they may belong to the application object. A value
+    // option without its value reads as an empty value, which the checks below refuse.
     parser.parse(arguments);
-    return {parser.isSet(HelpOption()), parser.isSet(VersionOption())};
+    CommandLineOptions options;
+    options.help = parser.isSet(HelpOption());
+    options.version = parser.isSet(VersionOption());
+    ReadRenderOptions(parser, options);
+    return options;
 }
 
 QString CommandLineHelp()
@@ -63,7 +167,10 @@ QString CommandLineHelp()
     qsizetype width = 0;
     for (const auto& option : options) width = std::max(width, OptionSyntax(option).size());
 
-    QString text = QStringLiteral("Usage: %1 [options]\n%2\n\nOptions:\n").arg(kProgramName, EnglishText(101));
+    QString text = QStringLiteral(
+                       "Usage: %1 [options]\n       %1 --render file.csv --out file.png [--size WxH]\n%2\n\n"
+                       "Options:\n")
+                       .arg(kProgramName, EnglishText(101));
     for (const auto& option : options)
         text += QStringLiteral("  %1  %2\n").arg(OptionSyntax(option).leftJustified(width), option.description());
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -8,12 +9,34 @@
 
 namespace tarvelo {
 
+// The image types --render writes; the type follows the extension of the output file.
+enum class ImageFormat { Png, Jpeg, Pdf };
+
+// A checked --render: draw the chart of the data file input into output, size pixels large.
+struct RenderRequest {
+    QString input;
+    QString output;
+    ImageFormat format = ImageFormat::Png;
+    QSize size;
+};
+
 // What the command line asks for. Options that are not ours (Qt's own -platform, -style, ...) are
 // left for the application object.
 struct CommandLineOptions {
     bool help = false;
     bool version = false;
+    // Set when --render is given and its options are sound; renderError says what is wrong with
+    // them otherwise (one English line).
+    std::optional<RenderRequest> render;
+    QString renderError;
+
+    bool renderAsked() const { return render.has_value() || !renderError.isEmpty(); }
 };
+
+// The chart image of --render when no --size is given.
+inline constexpr QSize kDefaultRenderSize{1200, 700};
+// Neither side of a rendered image may exceed this; a larger one would only exhaust the memory.
+inline constexpr int kLargestRenderSide = 10000;
 
 // Reads the arguments as the process received them, program name first.
 CommandLineOptions ParseCommandLine(const QStringList& arguments);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringTokenizer>
 #include <QStringList>
 
 #include <array>
@@ -161,14 +162,15 @@ void sizeSampleArrays(MeasurementTable& table, qint32 n)
 
 bool readSample(MeasurementTable& table, Columns columns, const QString& line, qint32 i)
 {
-    const QStringList fields = line.split(u',');
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (static_cast<qsizetype>(k) >= fields.size()) return false;
-        const Column& column = columns[k];
-        const QString& field = fields[static_cast<qsizetype>(k)];
+    // The fields are taken as the line is walked: a long file would otherwise make a list of the
+    // fields of every line.
+    std::size_t k = 0;
+    for (const QStringView field : QStringView(line).tokenize(u',')) {
+        if (k == columns.size()) break;
+        const Column& column = columns[k++];
         switch (column.read) {
             case Read::Text:
-                table.TimeData[i] = field;
+                table.TimeData[i] = field.toString();
                 break;
             case Read::Lenient:
                 (table.*column.values)[i] = LenientNumber(field, true);
@@ -181,7 +183,7 @@ bool readSample(MeasurementTable& table, Columns columns, const QString& line, q
             }
         }
     }
-    return true;
+    return k == columns.size();
 }
 
 class DataFileReader {

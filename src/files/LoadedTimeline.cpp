@@ -43,6 +43,19 @@ std::optional<QDate> loadedDate(const QString& dateText)
     return date;
 }
 
+bool digitsAndSeparatorsOnly(QStringView text, QStringView separator)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        else if (!separator.isEmpty() && text.mid(i).startsWith(separator))
+            i += separator.size();
+        else
+            return false;
+    }
+    return true;
+}
+
 // The time of day of a sample as a fraction of a day; nothing when its fields are out of range.
 // The fields are read leniently, so an empty one counts as 0; the user's own time rules come first
 // because they also know the AM/PM words.
@@ -55,16 +68,14 @@ std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& se
     const double minutes = LenientNumber(QStringView(timeText).mid(p1 + separator.size(), p2 - p1 - separator.size()));
     const double seconds = LenientNumber(QStringView(timeText).mid(p2 + separator.size(), 2));
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) return std::nullopt;
-    // The user's rules read "12::30" as 12:30; only a reading that keeps the minutes and seconds
-    // found above may stand in for them.
-    if (const auto time = locale.readTime(timeText); time && time->minute() == minutes && time->second() == seconds)
-        return ToDayFraction(*time);
+    // Digits and separators alone read as the fields above, which keeps a long file quick to open;
+    // other texts (an AM/PM word) go to the user's rules, whose reading stands in only when it keeps
+    // the minutes and seconds found above.
+    if (!digitsAndSeparatorsOnly(timeText, separator))
+        if (const auto time = locale.readTime(timeText);
+            time && time->minute() == minutes && time->second() == seconds)
+            return ToDayFraction(*time);
     return (hours * 3600 + minutes * 60 + seconds) / 86400;
-}
-
-double dayNumber(const QDate& date)
-{
-    return ToDayNumber(QDateTime(date, QTime(0, 0)));
 }
 
 }  // namespace
@@ -92,9 +103,9 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
     }
     if (count == 0) return timeline;
 
-    timeline.start = dayNumber(*date) + timeOfDay.front();
+    timeline.start = ToDayNumber(*date) + timeOfDay.front();
     const bool endsNextDay = timeOfDay.back() < timeOfDay.front();
-    timeline.end = dayNumber(endsNextDay ? date->addDays(1) : *date) + timeOfDay.back();
+    timeline.end = ToDayNumber(endsNextDay ? date->addDays(1) : *date) + timeOfDay.back();
 
     // The file keeps one date; a sample that follows a 23-hour one with a 0-hour time is on the next day.
     QDate day = *date;
@@ -103,7 +114,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
         const QString& previous = table.TimeData[static_cast<std::size_t>(i - 1)];
         const QString& current = table.TimeData[static_cast<std::size_t>(i)];
         if (previous.startsWith(QLatin1String("23")) && current.startsWith(u'0')) day = day.addDays(1);
-        timeline.x.push_back(dayNumber(day) + timeOfDay[static_cast<std::size_t>(i - 1)]);
+        timeline.x.push_back(ToDayNumber(day) + timeOfDay[static_cast<std::size_t>(i - 1)]);
     }
     return timeline;
 }

@@ -12,6 +12,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
+#include <span>
+
 namespace tarvelo {
 namespace {
 
@@ -97,12 +99,12 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
 
     chart.setBottomAxis(timeline.start, timeline.end);
     state.FirstSampleTime = timeline.start;
-    for (qint32 i = 1; i <= count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        const double x = timeline.x[index - 1];
-        for (const LoadedSeries& line : kLines) chart.addPoint(line.series, x, (table.*line.values)[index]);
-        chart.addPoint(kBars.series, x, (table.*kBars.values)[index]);
-    }
+    // Samples 1 to count of an array.
+    const auto samples = [&](const std::vector<double> MeasurementTable::*values) {
+        return std::span<const double>(table.*values).subspan(1, static_cast<std::size_t>(count));
+    };
+    for (const LoadedSeries& line : kLines) chart.addPoints(line.series, timeline.x, samples(line.values));
+    chart.addPoints(kBars.series, timeline.x, samples(kBars.values));
     chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();
 

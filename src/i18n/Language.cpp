@@ -18,11 +18,6 @@ const QString kFileName = QStringLiteral("Language.dat");
 const QString kKey = QStringLiteral("Language =");
 constexpr qint16 kEnglishOffset = 10000;
 
-QString languageFilePath(const ApplicationState& state)
-{
-    return JoinPath(state.AppPath, kFileName);
-}
-
 // The choice the file holds: the last "Language =" entry, 0 without one; nothing when the file
 // cannot be read or holds a number beyond 16 bits. Entries end at a line end or at a comma, as
 // the file has always been read field by field.
@@ -48,6 +43,11 @@ std::optional<qint16> readChoice(const QString& path)
 
 }  // namespace
 
+QString LanguageFilePath(const ApplicationState& state)
+{
+    return JoinPath(state.AppPath, kFileName);
+}
+
 void ChooseLanguageOffset(ApplicationState& state)
 {
     if (state.LanguageNumber != 0 && state.LanguageNumber != 1) return;
@@ -63,7 +63,7 @@ void ChooseLanguageOffset(ApplicationState& state)
 
 NextWindow ReadLanguageChoice(ApplicationState& state)
 {
-    if (const auto choice = readChoice(languageFilePath(state))) {
+    if (const auto choice = readChoice(LanguageFilePath(state))) {
         state.LanguageNumber = *choice;
         return NextWindow::MainWindow;
     }
@@ -83,7 +83,7 @@ bool WriteLanguageChoice(const ApplicationState& state)
     const QByteArray line =
         (kKey + (state.LanguageNumber >= 0 ? QStringLiteral(" ") : QString()) + number + QStringLiteral("\r\n"))
             .toLatin1();
-    QSaveFile file(languageFilePath(state));
+    QSaveFile file(LanguageFilePath(state));
     // A folder that forbids new files may still hold a writable Language.dat.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) return false;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QString>
+
 namespace tarvelo {
 
 struct ApplicationState;
 
 // Which window start-up opens after the language choice has been read.
 enum class NextWindow { LanguageSelect, MainWindow };
+
+// Language.dat in AppPath.
+QString LanguageFilePath(const ApplicationState& state);
 
 // Turns the user's choice (LanguageNumber: 0 the system's own language, 1 English) and the system
 // language into the string-table offset, 0 or 10000. Any other choice leaves the offset as it is.

@@ -177,6 +177,22 @@ void Chart::addPoint(int k, double x, double y)
     requestRedraw();
 }
 
+void Chart::addPoints(int k, std::span<const double> x, std::span<const double> y)
+{
+    auto* data = m_series.at(static_cast<std::size_t>(k)).data;
+    const std::size_t n = std::min(x.size(), y.size());
+    const auto xEnd = x.begin() + static_cast<std::ptrdiff_t>(n);
+    if (std::is_sorted(x.begin(), xEnd) && (n == 0 || data->isEmpty() || x.front() >= (data->constEnd() - 1)->key)) {
+        QList<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(n));
+        for (std::size_t i = 0; i < n; ++i) points.append(QCPGraphData(x[i], y[i]));
+        data->add(points, true);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) data->add(QCPGraphData(x[i], y[i]));
+    }
+    requestRedraw();
+}
+
 void Chart::removeFirstPoint(int k)
 {
     auto* data = m_series.at(static_cast<std::size_t>(k)).data;

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 
 class QCustomPlot;
 class QCPAxis;
@@ -74,6 +75,9 @@ public:
     // Series
     void clearSeries(int k);
     void addPoint(int k, double x, double y);
+    // The points (x[i], y[i]) as addPoint would add them one by one; in one go when the X values
+    // rise from the series' last one, which makes a whole file quick to draw.
+    void addPoints(int k, std::span<const double> x, std::span<const double> y);
     void removeFirstPoint(int k);
     int pointCount(int k) const;
     QPointF point(int k, int index) const;

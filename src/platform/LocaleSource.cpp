@@ -192,10 +192,15 @@ double ToDayFraction(const QTime& time)
     return time.msecsSinceStartOfDay() / 86400000.0;
 }
 
-double ToDayNumber(const QDateTime& dateTime)
+double ToDayNumber(const QDate& date)
 {
     static const QDate epoch(1899, 12, 30);
-    return static_cast<double>(epoch.daysTo(dateTime.date())) + ToDayFraction(dateTime.time());
+    return static_cast<double>(epoch.daysTo(date));
+}
+
+double ToDayNumber(const QDateTime& dateTime)
+{
+    return ToDayNumber(dateTime.date()) + ToDayFraction(dateTime.time());
 }
 
 QDateTime FromDayNumber(double days)

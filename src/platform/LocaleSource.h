@@ -67,6 +67,9 @@ private:
 // A day count of the date type the chart and the alarm windows use: days since 30 December 1899,
 // the time of day as the fraction.
 double ToDayNumber(const QDateTime& dateTime);
+// The whole day number of a date; cheaper than going through a QDateTime, whose construction looks
+// up the local time zone.
+double ToDayNumber(const QDate& date);
 double ToDayFraction(const QTime& time);
 QDateTime FromDayNumber(double days);
 

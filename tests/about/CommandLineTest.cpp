@@ -66,3 +66,91 @@ TEST(CommandLine, HelpDoesNotAlsoPrintTheVersion)
     HandleInformationOptions({"tarvelo", "--help", "--version"}, out);
     EXPECT_FALSE(output.contains(kVersionLine));
 }
+
+namespace {
+
+struct RenderCase {
+    const char* name;
+    QStringList arguments;  // after the program name
+    std::optional<RenderRequest> request;
+    QString error;  // a part of the error; empty when there is none
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderOptionsTest : public ::testing::TestWithParam<RenderCase> {};
+
+const QSize kDefaultSize(1200, 700);
+
+}  // namespace
+
+TEST_P(RenderOptionsTest, ChecksTheImageBeforeAnythingIsDrawn)
+{
+    const RenderCase& c = GetParam();
+    const CommandLineOptions options = ParseCommandLine(QStringList{"tarvelo"} + c.arguments);
+    EXPECT_EQ(options.renderAsked(), c.request.has_value() || !c.error.isEmpty());
+    ASSERT_EQ(options.render.has_value(), c.request.has_value()) << options.renderError.toStdString();
+    if (c.request) {
+        EXPECT_EQ(options.render->input, c.request->input);
+        EXPECT_EQ(options.render->output, c.request->output);
+        EXPECT_EQ(options.render->format, c.request->format);
+        EXPECT_EQ(options.render->size, c.request->size);
+    }
+    EXPECT_TRUE(c.error.isEmpty() ? options.renderError.isEmpty() : options.renderError.contains(c.error))
+        << options.renderError.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RenderOptionsTest,
+    ::testing::Values(
+        RenderCase{"Png",
+                   {"--render", "a.csv", "--out", "a.png"},
+                   RenderRequest{"a.csv", "a.png", ImageFormat::Png, kDefaultSize},
+                   {}},
+        RenderCase{"PdfInCapitals",
+                   {"--render", "a.csv", "--out", "A.PDF"},
+                   RenderRequest{"a.csv", "A.PDF", ImageFormat::Pdf, kDefaultSize},
+                   {}},
+        RenderCase{"JpegBothSpellings",
+                   {"--out=b.v1.jpeg", "--render=a.csv", "--size", "640X480"},
+                   RenderRequest{"a.csv", "b.v1.jpeg", ImageFormat::Jpeg, QSize(640, 480)},
+                   {}},
+        RenderCase{"LargestSize",
+                   {"--render", "a.csv", "--out", "a.jpg", "--size", "10000x1"},
+                   RenderRequest{"a.csv", "a.jpg", ImageFormat::Jpeg, QSize(10000, 1)},
+                   {}},
+        // Qt's own options may stand anywhere among ours.
+        RenderCase{"AmongQtOptions",
+                   {"-platform", "offscreen", "--render", "a.csv", "-reverse", "--out", "a.png"},
+                   RenderRequest{"a.csv", "a.png", ImageFormat::Png, kDefaultSize},
+                   {}},
+        RenderCase{"NoRender", {"--out", "a.png", "--size", "1x1"}, std::nullopt, {}},
+        RenderCase{"NoDataFile", {"--render"}, std::nullopt, "--render needs the data file"},
+        RenderCase{"NoImage", {"--render", "a.csv"}, std::nullopt, "--render needs --out"},
+        RenderCase{"OutWithoutValue", {"--render", "a.csv", "--out"}, std::nullopt, "--render needs --out"},
+        RenderCase{"UnknownExtension", {"--render", "a.csv", "--out", "a.svg"}, std::nullopt, "--out a.svg"},
+        RenderCase{"ExtensionOfTheFolderOnly", {"--render", "a.csv", "--out", "out.png/chart"}, std::nullopt, "--out"},
+        RenderCase{"SizeWithoutValue", {"--render", "a.csv", "--out", "a.png", "--size"}, std::nullopt, "--size"},
+        RenderCase{
+            "SizeZero", {"--render", "a.csv", "--out", "a.png", "--size", "1200x0"}, std::nullopt, "--size 1200x0"},
+        RenderCase{
+            "SizeTooLarge", {"--render", "a.csv", "--out", "a.png", "--size", "1200x10001"}, std::nullopt, "--size"},
+        RenderCase{
+            "SizeSigned", {"--render", "a.csv", "--out", "a.png", "--size", "+1200x700"}, std::nullopt, "--size"},
+        RenderCase{
+            "SizeWithBlanks", {"--render", "a.csv", "--out", "a.png", "--size", "1200 x 700"}, std::nullopt, "--size"},
+        RenderCase{"SizeOneSide", {"--render", "a.csv", "--out", "a.png", "--size", "1200x"}, std::nullopt, "--size"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, RenderIsLeftToTheApplicationAndListedInTheHelp)
+{
+    QString output;
+    QTextStream out(&output);
+    EXPECT_EQ(HandleInformationOptions({"tarvelo", "--render", "a.csv", "--out", "a.png"}, out), std::nullopt);
+    EXPECT_TRUE(output.isEmpty());
+    for (const char* text : {"--render <file.csv>", "--out <file>", "--size <WxH>", "1200x700"})
+        EXPECT_TRUE(CommandLineHelp().contains(text)) << text;
+}

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cmath>
+#include <optional>
+#include <string>
 
 using namespace tarvelo;
 
@@ -35,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LenientNumberTest,
                                            LenientCase{"-", false, 0}, LenientCase{"1E-05", false, 1},
                                            LenientCase{"1E-05", true, 1e-5}, LenientCase{"2e", true, 2},
                                            LenientCase{"  +7", false, 7}, LenientCase{"1E+999", true, 0},
-                                           LenientCase{"-1e400x", true, 0}, LenientCase{"1E+999", false, 1}));
+                                           LenientCase{"-1e400x", true, 0}, LenientCase{"1E+999", false, 1},
+                                           LenientCase{"1e99999999999", true, 0}, LenientCase{"1e-999", true, 0},
+                                           LenientCase{"1000e-330", true, 0}, LenientCase{"0.00001e-320", true, 0}));
 
 TEST(StrictNumber, AcceptsOnlyAWholeNumber)
 {
@@ -91,6 +100,60 @@ TEST(NumberForms, WriteTheFormsOfTheFiles)
     EXPECT_EQ(FixedDecimalsForm(0.123, 3), "0.123");
     EXPECT_EQ(FixedDecimalsForm(0, 3), "0.0");
     EXPECT_EQ(FixedDecimalsForm(-0.00001, 3), "0.0");
+}
+
+namespace {
+
+// The C library switched to a locale that writes and reads numbers with a decimal comma, as the
+// application object does under such a user locale: an installed one, or one built for the test
+// where the C library's locale sources are at hand.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : m_before(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "German_Germany.1252"})
+            if (std::setlocale(LC_NUMERIC, name)) return;
+#ifdef Q_OS_LINUX
+        const QString built = m_dir.filePath("de_DE.UTF-8");
+        QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", built});
+        if (!QDir(built).exists()) return;
+        m_locPath = qgetenv("LOCPATH");
+        qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+#endif
+    }
+    ~DecimalCommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_before.c_str());
+        if (m_locPath) qputenv("LOCPATH", *m_locPath);
+    }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool active() const
+    {
+        return std::localeconv()->decimal_point == std::string(",");
+    }
+
+private:
+    std::string m_before;
+    QTemporaryDir m_dir;
+    std::optional<QByteArray> m_locPath;
+};
+
+}  // namespace
+
+TEST(NumberForms, KeepTheFullStopUnderADecimalCommaLocale)
+{
+    const DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale on this system";
+    EXPECT_EQ(GeneralNumberForm(0.052), "0.052");
+    EXPECT_EQ(GeneralNumberForm(1234.5), "1234.5");
+    EXPECT_EQ(InvariantNumberForm(0.0013), " .0013");
+    EXPECT_EQ(FixedDecimalsForm(12, 4), "12.0");
+    EXPECT_DOUBLE_EQ(LenientNumber(u"0.052", true), 0.052);
+    EXPECT_EQ(StrictNumber(u"1.2"), 1.2);
+    EXPECT_EQ(StrictNumber(u"1,2"), std::nullopt);
 }
 
 TEST(JoinPath, AddsASeparatorOnlyWhenTheFolderHasNone)

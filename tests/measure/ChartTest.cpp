@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <vector>
+
 using namespace tarvelo;
 
 namespace {
@@ -53,6 +55,34 @@ TEST_F(ChartTest, RedrawsOnceAfterTheOutermostUpdate)
     QCoreApplication::processEvents();
     EXPECT_EQ(chart.redrawCount(), before + 1) << "nothing left queued";
     EXPECT_EQ(chart.pointCount(1), 100);
+}
+
+TEST_F(ChartTest, AddsPointsInOneGoAsOneByOne)
+{
+    const struct {
+        const char* name;
+        std::vector<QPointF> before;
+        std::vector<double> x, y;
+    } cases[] = {
+        {"onto an empty series", {}, {1, 2, 2, 3}, {10, 20, 21, 30}},
+        {"after a placeholder", {{0, 1000}}, {1, 2, 3}, {10, 20, 30}},
+        {"keys going back", {}, {3, 1, 2}, {30, 10, 20}},
+        {"into the points held", {{1, 1}, {5, 5}}, {2, 5, 6}, {2, 50, 6}},
+        {"more keys than values", {}, {1, 2, 3}, {10, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chart oneByOne;
+        chart.clearSeries(0);
+        for (const QPointF& p : c.before) {
+            chart.addPoint(0, p.x(), p.y());
+            oneByOne.addPoint(0, p.x(), p.y());
+        }
+        chart.addPoints(0, c.x, c.y);
+        for (std::size_t i = 0; i < std::min(c.x.size(), c.y.size()); ++i) oneByOne.addPoint(0, c.x[i], c.y[i]);
+        ASSERT_EQ(chart.pointCount(0), oneByOne.pointCount(0));
+        for (int i = 0; i < chart.pointCount(0); ++i) EXPECT_EQ(chart.point(0, i), oneByOne.point(0, i)) << i;
+    }
 }
 
 TEST_F(ChartTest, RemovesTheFirstPointOnly)

@@ -1,0 +1,78 @@
+#include "LongDataFile.h"
+
+#include "app/ApplicationState.h"
+#include "files/DataSaveLoad.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/LocaleSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tarvelo::bench {
+namespace {
+
+class PrintedMessages final : public MessageService {
+public:
+    MsgAnswer answer(const MessageRequest& request) override
+    {
+        std::fprintf(stderr, "bench: %s\n", request.text.toLocal8Bit().constData());
+        return MsgAnswer::Ok;
+    }
+};
+
+class NoFileDialogs final : public FileDialogService {
+public:
+    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+QString WriteLongDataFile(const QString& folder, const QString& name)
+{
+    ApplicationState state;
+    MeasurementTable& table = state.Table;
+    table.Allocate(kLongSamples);
+    table.DataCount = kLongSamples;
+    double relativeSum = 0;
+    double massSum = 0;
+    for (int i = 1; i <= kLongSamples; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        // A dusty day: a slow swell with a quick ripple on it.
+        const double mass = 0.05 + 0.03 * std::sin(i / 3000.0) + 0.01 * std::sin(i / 17.0);
+        table.TimeData[n] = QTime(0, 0).addSecs(i - 1).toString(QStringLiteral("H:mm:ss"));
+        table.RelativeCData[n] = std::round(mass * 2000);
+        table.MassCData[n] = std::round(mass * 1000) / 1000;
+        table.MassTWAData[n] = 0.05 + 0.01 * std::sin(i / 5000.0);
+        table.MassSTELData[n] = 0.05 + 0.02 * std::sin(i / 900.0);
+        relativeSum += table.RelativeCData[n];
+        massSum += table.MassCData[n];
+        table.RelativeIntegratedData[n] = relativeSum;
+        table.MassIntegratedData[n] = massSum / 60;
+    }
+    PrintedMessages messages;
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    FixedLocaleSource locale;
+    Platform platform{messages, fileDialogs, clock, locale};
+    const QString path = QDir(folder).filePath(name);
+    if (!SaveDataFile(state, platform, path, QStringLiteral("2019/05/10"), QStringLiteral("1.3"), kLongSamples,
+                      SevenColumnLayout))
+        return {};
+    return path;
+}
+
+double Median(std::vector<double>& figures)
+{
+    const auto middle = figures.begin() + static_cast<std::ptrdiff_t>(figures.size() / 2);
+    std::nth_element(figures.begin(), middle, figures.end());
+    return *middle;
+}
+
+}  // namespace tarvelo::bench

@@ -1,0 +1,114 @@
+// Opening the longest measurement file as the main window's Open command does: the file read into
+// the measurement table, checked and drawn on the chart, every sample in the table, and both on screen.
+#include "LongDataFile.h"
+
+#include "app/ApplicationState.h"
+#include "files/DataSaveLoad.h"
+#include "files/DefaultData.h"
+#include "files/TarveloView.h"
+#include "i18n/Locale.h"
+#include "measure/ChartLayout.h"
+#include "measure/LiveView.h"
+#include "measure/MeasurementTableModel.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/Grid.h"
+#include "platform/LocaleSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <vector>
+
+using namespace tarvelo;
+using namespace tarvelo::bench;
+
+namespace {
+
+constexpr int kRounds = 9;
+constexpr double kBudgetMs = 300;
+const char kFigure[] = "open and draw a 65500-sample file (median)";
+
+class CountedMessages final : public MessageService {
+public:
+    MsgAnswer answer(const MessageRequest& request) override
+    {
+        ++shown;
+        std::fprintf(stderr, "bench_open_file: %s\n", request.text.toLocal8Bit().constData());
+        return MsgAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+class NoFileDialogs final : public FileDialogService {
+public:
+    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = WriteLongDataFile(dir.path(), QStringLiteral("long.csv"));
+    if (path.isEmpty()) {
+        std::printf("BENCH|%s|<%g ms|file not written|MISSED\n", kFigure, kBudgetMs);
+        return 0;
+    }
+
+    CountedMessages messages;
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    FixedLocaleSource locale;
+    Platform platform{messages, fileDialogs, clock, locale};
+    ApplicationState state;
+    state.AppPath = dir.path();
+    SetAllDefaults(state, platform);
+    LoadDateFormat(state, locale, clock);
+
+    // The main window's chart above its table.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* chart = new Chart;
+    auto* grid = new Grid;
+    layout->addWidget(chart, 2);
+    layout->addWidget(grid, 1);
+    window.resize(1200, 900);
+    LiveView view(state, *chart, *grid);
+    ApplyChartLayout(state, *chart, *grid, clock);
+    window.show();
+    QCoreApplication::processEvents();
+
+    std::vector<double> times;
+    bool complete = true;
+    // The first round only warms the caches; it is not counted.
+    for (int round = 0; round <= kRounds; ++round) {
+        const int redrawsBefore = chart->redrawCount();
+        QElapsedTimer timer;
+        timer.start();
+        LoadDataFile(state, platform, path);
+        ShowLoadedData(state, platform, view, state.LoadedDataDate);
+        QCoreApplication::processEvents();
+        grid->viewport()->repaint();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        complete = complete && messages.shown == 0 && chart->redrawCount() > redrawsBefore &&
+                   chart->pointCount(LiveView::kMassSeries) == kLongSamples && grid->rowCount() == kLongSamples &&
+                   view.tableModel().shownRows() == kLongSamples;
+        if (round > 0) times.push_back(ms);
+    }
+    if (!complete) {
+        std::printf("BENCH|%s|<%g ms|not drawn whole|MISSED\n", kFigure, kBudgetMs);
+        return 0;
+    }
+    const double median = Median(times);
+    std::printf("BENCH|%s|<%g ms|%.1f ms|%s\n", kFigure, kBudgetMs, median, median < kBudgetMs ? "ok" : "MISSED");
+    return 0;
+}

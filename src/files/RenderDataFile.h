@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace tarvelo {
+
+class LocaleSource;
+
+// Exit codes of tarvelo --render.
+inline constexpr int kRenderDone = 0;
+inline constexpr int kRenderFailed = 1;  // the data file could not be drawn or the image not written
+inline constexpr int kRenderUsage = 2;   // the command line is wrong
+
+// For main(), before the application object exists: true when the command line asks for --render.
+// A render needs no display; when there is none (neither DISPLAY nor WAYLAND_DISPLAY on Linux) and
+// no Qt platform has been chosen, Qt is set to draw offscreen.
+bool PrepareRender(const QStringList& arguments);
+
+// Draws the chart of a data file as the main window shows it after Open, without a window: reads
+// the settings and the language choice from the application folder as start-up does, opens the file
+// and writes the chart to the image of the request. Needs a QApplication. Everything the user would
+// have seen in a message box, and every mistake on the command line, goes to err. Returns the exit
+// code.
+int RunRender(const CommandLineOptions& options, QTextStream& err);
+// The same with the given regional settings in place of the system's.
+int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale);
+
+}  // namespace tarvelo
