@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         QTextStream err(stderr);
         return tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err);
     }
-    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    QApplication::setApplicationName(QStringLiteral("tarvelo"));  // the per-user folder ~/.config/tarvelo
     // Every window shows the application icon unless it sets one of its own.
     QApplication::setWindowIcon(tarvelo::AppIcon());
     tarvelo::RegisterFontSubstitutions();
