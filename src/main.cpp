@@ -1,8 +1,14 @@
 #include "app/AppIcon.h"
+#include "app/ApplicationState.h"
 #include "app/CommandLine.h"
+#include "app/Tarvelo.h"
+#include "i18n/LanguageFonts.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocaleSource.h"
+#include "platform/WidgetServices.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
@@ -13,9 +19,22 @@ int main(int argc, char** argv)
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
 
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // Every window shows the application icon unless it sets one of its own.
     QApplication::setWindowIcon(tarvelo::AppIcon());
-    QLabel placeholder(QStringLiteral("Tarvelo"));
-    placeholder.show();
+    tarvelo::RegisterFontSubstitutions();
+    // Closing the language question opens the main window; only the main window's shutdown ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tarvelo::ApplicationState state;
+    tarvelo::WidgetMessageService messages;
+    tarvelo::WidgetFileDialogService fileDialogs;
+    tarvelo::SystemClock clock;
+    tarvelo::SystemLocaleSource locale;
+    tarvelo::Platform platform{messages, fileDialogs, clock, locale};
+
+    const std::unique_ptr<tarvelo::TarveloSession> session = tarvelo::StartUp(state, platform);
+    if (!session) return 1;
+    QObject::connect(session.get(), &tarvelo::TarveloSession::ended, &app, &QCoreApplication::quit);
     return app.exec();
 }

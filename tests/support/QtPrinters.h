@@ -5,7 +5,8 @@
 
 #include <ostream>
 
-// Lets GoogleTest print Qt texts readably in its failure messages.
+// Readable failure output for Qt's strings: GoogleTest would otherwise show them code unit by code
+// unit. Qt's classes live in the global namespace, so argument-dependent lookup finds these.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';

@@ -1,0 +1,643 @@
+#include "app/FrmMenu.h"
+
+#include "app/AppIcon.h"
+#include "app/ApplicationState.h"
+#include "app/ForegroundWatch.h"
+#include "app/SaveQuestion.h"
+#include "app/SystemPortCatalog.h"
+#include "dialogs/FrmGraphSetting.h"
+#include "dialogs/FrmHelp.h"
+#include "dialogs/FrmMeasureSetting.h"
+#include "dialogs/FrmOption.h"
+#include "dialogs/FrmRS232CSetting.h"
+#include "dialogs/SystemVolumeCatalog.h"
+#include "files/DataSaveLoad.h"
+#include "files/SettingsFile.h"
+#include "files/TarveloView.h"
+#include "i18n/Language.h"
+#include "i18n/LanguageFonts.h"
+#include "i18n/StringTable.h"
+#include "instrument/FrmTarveloSetting.h"
+#include "link/InstrumentLink.h"
+#include "measure/AlarmValueBox.h"
+#include "measure/ChartLayout.h"
+#include "measure/LiveView.h"
+#include "measure/MeasurementTableModel.h"
+#include "measure/RandomSource.h"
+#include "measure/Resources.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/Grid.h"
+#include "platform/LocaleSource.h"
+#include "platform/Platform.h"
+#include "platform/SerialPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tarvelo {
+namespace {
+
+constexpr int kForegroundWatchMs = 1000;
+constexpr int kAlarmImageWidth = 80;
+constexpr int kAlarmImageHeight = 60;
+constexpr int kSidePanelWidth = 280;
+constexpr int kCellPadding = 16;
+constexpr QSize kPreferredSize(1280, 820);
+
+// Caption ids of the caption operation.
+constexpr int kStringTitle = 101;
+constexpr int kStringMeasureStart = 223;
+constexpr int kStringDataTransfer = 224;
+constexpr int kStringMeasureEnd = 225;
+constexpr int kStringZoomOn = 226;
+constexpr int kStringIntegratedView = 276;
+constexpr int kStringAlarmReset = 287;
+constexpr int kStringAlarmValue = 284;
+constexpr int kStringUnit = 283;
+constexpr int kStringAllFiles = 219;
+constexpr int kAlarmLabelIds[3] = {280, 281, 282};
+
+const QString kCsvFilter = QStringLiteral("CSV FILE (*.csv)|*.CSV|");
+constexpr int kCsvFilterIndex = 2;
+
+// The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
+// has none.
+struct ToolbarButton {
+    const char* key;
+    const char* themeIcon;
+    QStyle::StandardPixmap fallback;
+};
+constexpr ToolbarButton kToolbarButtons[] = {
+    {"Open", "document-open", QStyle::SP_DialogOpenButton},
+    {"Save", "document-save", QStyle::SP_DialogSaveButton},
+    {"Print", "document-print", QStyle::SP_FileDialogDetailedView},
+    {"Help", "help-about", QStyle::SP_DialogHelpButton},
+};
+
+QAction* NamedAction(QObject* parent, const char* name)
+{
+    auto* action = new QAction(parent);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QMenu* NamedMenu(QMenuBar* bar, const char* name)
+{
+    auto* menu = bar->addMenu(QString());
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+}  // namespace
+
+FrmMenu::FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent)
+    : QMainWindow(parent),
+      m_state(state),
+      m_platform(platform),
+      m_port(std::make_unique<SerialPort>()),
+      m_link(std::make_unique<InstrumentLink>(state, platform, *m_port)),
+      m_random(std::make_unique<SystemRandomSource>()),
+      m_ports(std::make_unique<SystemPortCatalog>()),
+      m_volumes(std::make_unique<SystemVolumeCatalog>()),
+      m_measurement(std::make_unique<LiveMeasurement>(state, platform, *m_link, *m_random))
+{
+    setObjectName(QStringLiteral("FrmMenu"));
+    m_port->setObjectName(QStringLiteral("MSComm1"));
+    buildMenus();
+    buildToolbar();
+    buildCentralArea();
+    connectMeasurement();
+
+    m_foregroundWatch.setObjectName(QStringLiteral("Timer4"));
+    m_foregroundWatch.setInterval(kForegroundWatchMs);
+    connect(&m_foregroundWatch, &QTimer::timeout, this, &FrmMenu::onForegroundWatch);
+    m_foregroundWatch.start();
+
+    load();
+}
+
+FrmMenu::~FrmMenu()
+{
+    // A dialog still open would enable a window that no longer exists when it closes.
+    for (const QPointer<TarveloDialog>& dialog : m_dialogs) delete dialog.data();
+}
+
+void FrmMenu::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    m_menuFile = NamedMenu(bar, "MenuFile");
+    m_menuSave = NamedAction(this, "MenuSave");
+    m_menuExit = NamedAction(this, "MenuExit");
+    m_menuFile->addAction(m_menuSave);
+    m_menuFile->addSeparator()->setObjectName(QStringLiteral("MenuBlank2"));
+    m_menuFile->addAction(m_menuExit);
+
+    m_menuSetting = NamedMenu(bar, "MenuSetting");
+    m_menuRS232C = NamedAction(this, "MenuRS232C");
+    m_menuOption = NamedAction(this, "MenuOption");
+    m_menuSetting->addActions({m_menuRS232C, m_menuOption});
+
+    m_menuTool = NamedMenu(bar, "MenuTool");
+    m_menuGraphSetting = NamedAction(this, "MenuGraphSetting");
+    m_menuTool->addAction(m_menuGraphSetting);
+
+    m_menuMeasure = NamedMenu(bar, "MenuMeasure");
+    m_menuMeasureStart = NamedAction(this, "MenuMeasureStart");
+    m_menuMeasureEnd = NamedAction(this, "MenuMeasureEnd");
+    m_menuMeasureSetting = NamedAction(this, "MenuMeasureSetting");
+    m_menuMeasure->addActions({m_menuMeasureStart, m_menuMeasureEnd});
+    m_menuMeasure->addSeparator()->setObjectName(QStringLiteral("MenuBlank5"));
+    m_menuMeasure->addAction(m_menuMeasureSetting);
+
+    m_menuTarvelo = NamedMenu(bar, "MenuTarvelo");
+    m_menuTarveloSetting = NamedAction(this, "MenuTarveloSetting");
+    m_menuDataSend = NamedAction(this, "MenuDataSend");
+    m_menuTarvelo->addAction(m_menuTarveloSetting);
+    QAction* blank6 = m_menuTarvelo->addSeparator();
+    blank6->setObjectName(QStringLiteral("MenuBlank6"));
+    m_menuTarvelo->addAction(m_menuDataSend);
+    // Data send never became a command of its own; item and separator stay out of sight.
+    blank6->setVisible(false);
+    m_menuDataSend->setVisible(false);
+
+    m_menuHelp = NamedMenu(bar, "MenuHelp");
+    m_menuVersion = NamedAction(this, "MenuVersion");
+    m_menuHelp->addAction(m_menuVersion);
+
+    connect(m_menuSave, &QAction::triggered, this, &FrmMenu::SaveCommand);
+    connect(m_menuExit, &QAction::triggered, this, &FrmMenu::ExitCommand);
+    connect(m_menuRS232C, &QAction::triggered, this, &FrmMenu::communicationSettingsCommand);
+    connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
+    connect(m_menuGraphSetting, &QAction::triggered, this, &FrmMenu::graphSettingsCommand);
+    connect(m_menuMeasureStart, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
+    connect(m_menuMeasureEnd, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
+    connect(m_menuMeasureSetting, &QAction::triggered, this, &FrmMenu::measureSettingsCommand);
+    connect(m_menuTarveloSetting, &QAction::triggered, this, &FrmMenu::instrumentSettingsCommand);
+    connect(m_menuVersion, &QAction::triggered, this, &FrmMenu::aboutCommand);
+}
+
+void FrmMenu::buildToolbar()
+{
+    m_toolbar = addToolBar(QString());
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(24, 24));
+    const auto button = [this](const ToolbarButton& spec) {
+        QIcon icon = QIcon::fromTheme(QLatin1String(spec.themeIcon));
+        if (icon.isNull()) icon = style()->standardIcon(spec.fallback);
+        QAction* action = m_toolbar->addAction(icon, QLatin1String(spec.key));
+        action->setObjectName(QLatin1String(spec.key));
+        action->setToolTip(QLatin1String(spec.key));
+        return action;
+    };
+    m_toolOpen = button(kToolbarButtons[0]);
+    connect(m_toolOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
+    connect(button(kToolbarButtons[1]), &QAction::triggered, this, &FrmMenu::SaveCommand);
+    connect(button(kToolbarButtons[2]), &QAction::triggered, this, &FrmMenu::PrintCommand);
+    m_toolbar->addSeparator();
+    connect(button(kToolbarButtons[3]), &QAction::triggered, this, &FrmMenu::aboutCommand);
+}
+
+void FrmMenu::buildCentralArea()
+{
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(8, 8, 8, 8);
+    columns->setSpacing(8);
+
+    // Chart above, table below; the user can move the border between them.
+    auto* splitter = new QSplitter(Qt::Vertical, central);
+    m_chart = new Chart(splitter);
+    m_chart->setObjectName(QStringLiteral("TChart1"));
+    m_grid = new Grid(splitter);
+    m_grid->setObjectName(QStringLiteral("vaSpread1"));
+    // Columns keep the widths that show their headings; the last one takes what is left over.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    splitter->addWidget(m_chart);
+    splitter->addWidget(m_grid);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({500, 300});
+    splitter->setChildrenCollapsible(false);
+    columns->addWidget(splitter, 1);
+
+    auto* side = new QWidget(central);
+    side->setFixedWidth(kSidePanelWidth);
+    auto* panel = new QVBoxLayout(side);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(10);
+
+    m_frame2 = new QGroupBox(side);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* buttons = new QVBoxLayout(m_frame2);
+    m_command1 = new QPushButton(m_frame2);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setMinimumHeight(44);
+    QFont startFont = m_command1->font();
+    startFont.setBold(true);
+    m_command1->setFont(startFont);
+    m_command2 = new QPushButton(m_frame2);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command3 = new QPushButton(m_frame2);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    m_command4 = new QPushButton(m_frame2);
+    m_command4->setObjectName(QStringLiteral("Command4"));
+    m_check1 = new QCheckBox(m_frame2);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_command1, m_command2, m_command3, m_command4, m_check1})
+        buttons->addWidget(w);
+    panel->addWidget(m_frame2);
+
+    m_frame1 = new QGroupBox(side);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* alarms = new QGridLayout(m_frame1);
+    double ApplicationState::*variables[3] = {&ApplicationState::TWA_Alarm, &ApplicationState::STEL_Alarm,
+                                              &ApplicationState::C_Alarm};
+    AlarmValueBox** boxes[3] = {&m_text1, &m_text2, &m_text3};
+    for (int row = 0; row < 3; ++row) {
+        m_label[row] = new QLabel(m_frame1);
+        m_label[row]->setObjectName(QStringLiteral("Label%1").arg(row + 1));
+        m_label[row + 3] = new QLabel(m_frame1);
+        m_label[row + 3]->setObjectName(QStringLiteral("Label%1").arg(row + 4));
+        *boxes[row] = new AlarmValueBox(m_state, m_platform, variables[row], m_frame1);
+        (*boxes[row])->setObjectName(QStringLiteral("Text%1").arg(row + 1));
+        (*boxes[row])->setAlignment(Qt::AlignRight);
+        alarms->addWidget(m_label[row], row, 0);
+        alarms->addWidget(*boxes[row], row, 1);
+        alarms->addWidget(m_label[row + 3], row, 2);
+    }
+    alarms->setColumnStretch(1, 1);
+    panel->addWidget(m_frame1);
+
+    auto* lamps = new QHBoxLayout;
+    lamps->setSpacing(6);
+    for (int k = 0; k < 3; ++k) {
+        m_image[k] = new QLabel(side);
+        m_image[k]->setObjectName(QStringLiteral("Image%1").arg(k + 1));
+        m_image[k]->setFixedSize(kAlarmImageWidth, kAlarmImageHeight);
+        m_image[k]->setFrameShape(QFrame::StyledPanel);
+        m_image[k]->setFrameShadow(QFrame::Sunken);
+        m_image[k]->setAlignment(Qt::AlignCenter);
+        lamps->addWidget(m_image[k]);
+    }
+    panel->addLayout(lamps);
+    panel->addStretch(1);
+    columns->addWidget(side);
+    setCentralWidget(central);
+
+    m_view = std::make_unique<LiveView>(m_state, *m_chart, *m_grid);
+
+    connect(m_command1, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::toggle);
+    connect(m_command2, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::resetAlarms);
+    connect(m_command3, &QPushButton::clicked, this, &FrmMenu::dataTransferCommand);
+    connect(m_command4, &QPushButton::clicked, this, [this] {
+        m_view->zoomButtonClicked(*m_command4, *this);
+        applyPointerRule();
+    });
+    connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) { m_view->integratedViewClicked(ticked); });
+    const QSize available = screen() ? screen()->availableSize() * 0.92 : kPreferredSize;
+    resize(kPreferredSize.boundedTo(available));
+}
+
+void FrmMenu::connectMeasurement()
+{
+    LiveMeasurement* live = m_measurement.get();
+    connect(live, &LiveMeasurement::stateChanged, this, &FrmMenu::onMeasurementState);
+    connect(live, &LiveMeasurement::pointerRequested, this, [this](LiveMeasurement::Pointer pointer) {
+        setPointer(pointer == LiveMeasurement::Pointer::Busy ? Pointer::Busy : Pointer::Default);
+    });
+    connect(live, &LiveMeasurement::alarmOrderRejected, this, [this] { m_text1->setFocus(); });
+    connect(live, &LiveMeasurement::saveRequested, this, &FrmMenu::SaveCommand);
+    connect(live, &LiveMeasurement::startLayoutRequested, this, &FrmMenu::ApplyCaptions);
+    connect(live, &LiveMeasurement::timeAxisStarted, this, [this](double start, double width, double step) {
+        m_chart->setBottomAxis(start, start + width);
+        m_chart->setBottomAxisIncrement(step);
+    });
+    connect(live, &LiveMeasurement::viewResetRequested, this, &FrmMenu::resetViewForMeasurement);
+    connect(live, &LiveMeasurement::sampleCompleted, this, [this](qint32 i, double clock) {
+        m_view->showSample(i, clock, m_measurement->counters().TimeDigits);
+        m_view->showTableRow(i);
+    });
+    connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
+    connect(live, &LiveMeasurement::finished, this, [this] { m_chart->setHorizontalScrollAllowed(true); });
+}
+
+void FrmMenu::load()
+{
+    setWindowIcon(AppIcon());
+    ChooseLanguageOffset(m_state);
+    LoadSettings(m_state, m_platform);
+    ApplyCaptions();
+    m_menuMeasureEnd->setEnabled(false);
+    m_state.DataPresent = 0;
+    m_state.DataSaved = 0;
+    for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->showVariable();
+    m_view->prepareSeries();
+    m_check1->setChecked(m_state.BarGraphViewFlg == 1);
+}
+
+void FrmMenu::ApplyCaptions()
+{
+    const auto text = [this](int id) { return ResString(m_state, id); };
+    setWindowTitle(text(kStringTitle));
+    const std::pair<QMenu*, int> menus[] = {{m_menuFile, 102},    {m_menuSetting, 106}, {m_menuTool, 298},
+                                            {m_menuTarvelo, 109}, {m_menuMeasure, 114}, {m_menuHelp, 118}};
+    for (const auto& [menu, id] : menus) menu->setTitle(text(id));
+    const std::pair<QAction*, int> items[] = {
+        {m_menuSave, 104},         {m_menuExit, 105},           {m_menuRS232C, 107},   {m_menuOption, 108},
+        {m_menuGraphSetting, 299}, {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115},
+        {m_menuMeasureEnd, 116},   {m_menuMeasureSetting, 117}, {m_menuVersion, 119}};
+    for (const auto& [item, id] : items) item->setText(text(id));
+    m_menuMeasureEnd->setEnabled(false);
+    m_frame1->setTitle(text(kStringAlarmValue));
+    for (int row = 0; row < 3; ++row) {
+        m_label[row]->setText(text(kAlarmLabelIds[row]));
+        m_label[row + 3]->setText(text(kStringUnit));
+    }
+    const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStringMeasureStart},
+                                                        {m_command2, kStringAlarmReset},
+                                                        {m_command3, kStringDataTransfer},
+                                                        {m_command4, kStringZoomOn},
+                                                        {m_check1, kStringIntegratedView}};
+    for (const auto& [button, id] : buttons) button->setText(text(id));
+    showAlarmImages({});
+
+    ApplyChartLayout(m_state, *m_chart, *m_grid, m_platform.clock);
+    ApplyLanguageFonts(m_state, this);
+    // The heading "Time" is shorter than the times below it; the column fits a 12-hour time too.
+    const int timeWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88 PM")) + kCellPadding;
+    m_grid->setColumnWidth(0, std::max(m_grid->columnWidth(0), timeWidth));
+}
+
+void FrmMenu::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_state.MainWindowHandle = static_cast<WindowHandle>(winId());
+        m_chart->redraw();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void FrmMenu::onForegroundWatch()
+{
+    // A message box or file dialog of ours is in front by design; the watch is about dialogs
+    // opened over the main window and about other applications.
+    if (QApplication::activeModalWidget()) return;
+    const QWidget* active = QApplication::activeWindow();
+    const WindowHandle foreground = active ? static_cast<WindowHandle>(active->internalWinId()) : 0;
+    const ForegroundRaise raise = ForegroundWatch(m_state, foreground);
+    if (raise.target == ForegroundRaise::Target::MainWindow) {
+        this->raise();
+        activateWindow();
+        return;
+    }
+    if (raise.target != ForegroundRaise::Target::Dialog) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && static_cast<WindowHandle>(window->internalWinId()) == raise.dialog) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+}
+
+void FrmMenu::onMeasurementState(LiveMeasurement::State state)
+{
+    switch (state) {
+        case LiveMeasurement::State::Idle:
+            setIdleControls();
+            if (m_closing) emit shutDown();
+            return;
+        case LiveMeasurement::State::Starting:
+            setSettingsLocked(true);
+            return;
+        case LiveMeasurement::State::Measuring:
+            setSettingsLocked(true);
+            m_command3->setEnabled(false);
+            m_command4->setEnabled(false);
+            m_toolOpen->setEnabled(false);
+            m_menuMeasureStart->setEnabled(false);
+            m_menuMeasureEnd->setEnabled(true);
+            m_command1->setText(ResString(m_state, kStringMeasureEnd));
+            return;
+        case LiveMeasurement::State::ClosingLink:
+            return;
+    }
+}
+
+void FrmMenu::resetViewForMeasurement()
+{
+    m_chart->setHorizontalScrollAllowed(false);
+    m_view->switchZoomOff(*m_command4);
+    m_view->prepareSeries();
+    m_view->applyLeftAxisStartScale();
+    m_view->resetTable(m_measurement->sampleCount());
+    showAlarmImages({});
+}
+
+void FrmMenu::setIdleControls()
+{
+    m_command1->setText(ResString(m_state, kStringMeasureStart));
+    m_command3->setEnabled(true);
+    m_toolOpen->setEnabled(true);
+    m_command4->setEnabled(true);
+    m_menuMeasureStart->setEnabled(true);
+    m_menuMeasureEnd->setEnabled(false);
+    setSettingsLocked(false);
+}
+
+void FrmMenu::setSettingsLocked(bool locked)
+{
+    for (QAction* item : {m_menuMeasureSetting, m_menuRS232C, m_menuTarveloSetting, m_menuGraphSetting})
+        item->setEnabled(!locked);
+    for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->setEnabled(!locked);
+}
+
+void FrmMenu::showAlarmImages(const AlarmImages& images)
+{
+    const bool shown[3] = {images.Image1, images.Image2, images.Image3};
+    for (int k = 0; k < 3; ++k) m_image[k]->setPixmap(shown[k] ? AlarmImage(kTwaAlarmImageId + k) : QPixmap());
+}
+
+void FrmMenu::setPointer(Pointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+        case Pointer::Default:
+            unsetCursor();
+            break;
+        case Pointer::Busy:
+            setCursor(Qt::BusyCursor);
+            break;
+        case Pointer::Wait:
+            setCursor(Qt::WaitCursor);
+            break;
+        case Pointer::Zoom:
+            setCursor(ZoomCursor());
+            break;
+    }
+}
+
+void FrmMenu::applyPointerRule()
+{
+    setPointer(m_command4->text() == ResString(m_state, kStringZoomOn) ? Pointer::Default : Pointer::Zoom);
+}
+
+namespace {
+
+FileDialogRequest DataFileRequest(const ApplicationState& state, FileDialogRequest::Mode mode)
+{
+    FileDialogRequest request;
+    request.mode = mode;
+    request.initialFolder = state.DefaultFolder;
+    request.filter = ResString(state, kStringAllFiles) + QStringLiteral(" (*.*)|*.*|") + kCsvFilter;
+    request.selectedFilter = kCsvFilterIndex;
+    return request;
+}
+
+}  // namespace
+
+void FrmMenu::SaveCommand()
+{
+    if (m_state.DataPresent != 1) return;
+    const std::optional<QString> path =
+        ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Save));
+    if (!path) return;
+    setPointer(Pointer::Wait);
+    const MeasurementTable& table = m_state.Table;
+    const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
+    SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()), kFactor,
+                 table.DataCount, SevenColumnLayout);
+    applyPointerRule();
+    m_state.DataSaved = 1;
+}
+
+void FrmMenu::OpenCommand()
+{
+    // A file read in now would replace the table the running measurement is filling.
+    if (m_measurement->state() != LiveMeasurement::State::Idle) return;
+    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    applyPointerRule();
+    const std::optional<QString> path =
+        ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Open));
+    if (!path) {
+        applyPointerRule();
+        return;
+    }
+    setPointer(Pointer::Wait);
+    LoadDataFile(m_state, m_platform, *path);
+    ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    applyPointerRule();
+}
+
+void FrmMenu::PrintCommand()
+{
+    if (m_state.DataPresent == 0) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintChart(printer);
+}
+
+bool FrmMenu::PrintChart(QPrinter& printer)
+{
+    setPointer(Pointer::Wait);
+    const bool printed = m_chart->print(printer);
+    applyPointerRule();
+    return printed;
+}
+
+void FrmMenu::ExitCommand()
+{
+    SaveSettings(m_state);
+    close();
+}
+
+void FrmMenu::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    SaveSettings(m_state);
+    m_closing = true;
+    event->accept();
+    // A running measurement is dropped without a word to the instrument; the program ends once its
+    // cycle has let go of the line.
+    if (m_measurement->state() != LiveMeasurement::State::Idle)
+        m_measurement->abandon();
+    else
+        emit shutDown();
+}
+
+void FrmMenu::openDialog(TarveloDialog* dialog)
+{
+    m_dialogs.emplace_back(dialog);
+    dialog->openOverMainWindow();
+}
+
+void FrmMenu::communicationSettingsCommand()
+{
+    openDialog(new FrmRS232CSetting(m_state, m_platform, this, *m_ports));
+}
+
+void FrmMenu::optionsCommand()
+{
+    openDialog(new FrmOption(m_state, m_platform, this, *m_volumes));
+}
+
+void FrmMenu::graphSettingsCommand()
+{
+    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    // The data on screen are about to be redrawn for other series; they can no longer be saved.
+    m_state.DataSaved = 0;
+    m_state.DataPresent = 0;
+    auto* dialog = new FrmGraphSetting(m_state, m_platform, this);
+    connect(dialog, &TarveloDialog::closed, this, &FrmMenu::ApplyCaptions);
+    openDialog(dialog);
+}
+
+void FrmMenu::measureSettingsCommand()
+{
+    openDialog(new FrmMeasureSetting(m_state, m_platform, this));
+}
+
+void FrmMenu::instrumentSettingsCommand()
+{
+    openDialog(new FrmTarveloSetting(m_state, m_platform, this, *m_link));
+}
+
+void FrmMenu::aboutCommand()
+{
+    openDialog(new FrmHelp(m_state, m_platform, this));
+}
+
+void FrmMenu::dataTransferCommand()
+{
+    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) {
+        SaveCommand();
+        return;
+    }
+}
+
+}  // namespace tarvelo

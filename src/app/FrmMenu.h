@@ -1,0 +1,151 @@
+#pragma once
+
+#include "measure/LiveMeasurement.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QPushButton;
+class QToolBar;
+
+namespace tarvelo {
+
+struct ApplicationState;
+struct Platform;
+class AlarmValueBox;
+class Chart;
+class Grid;
+class InstrumentLink;
+class LiveView;
+class SerialPort;
+class SystemPortCatalog;
+class SystemVolumeCatalog;
+class SystemRandomSource;
+class TarveloDialog;
+
+// The main window: the live chart and data table, the alarm values and alarm images, the
+// measurement buttons, the menus and the toolbar. It owns the serial port, the instrument link and
+// the live measurement, opens every dialog over itself and asks before unsaved data would be lost.
+class FrmMenu final : public QMainWindow {
+    Q_OBJECT
+public:
+    // The mouse pointer over the window.
+    enum class Pointer { Default, Busy, Wait, Zoom };
+
+    // Builds the window and runs its load: icon, language offset, settings file, captions, idle state.
+    FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent = nullptr);
+    ~FrmMenu() override;
+
+    // The caption operation: every text of the window, the chart and table in their starting
+    // layout for the chosen series, then the language fonts.
+    void ApplyCaptions();
+
+    void SaveCommand();
+    void OpenCommand();
+    void PrintCommand();
+    // Prints the chart as it is shown; PrintCommand asks the system's print dialog for the printer.
+    bool PrintChart(QPrinter& printer);
+    void ExitCommand();
+
+    LiveMeasurement& measurement() { return *m_measurement; }
+    InstrumentLink& link() { return *m_link; }
+    Chart& chart() { return *m_chart; }
+    LiveView& view() { return *m_view; }
+    Pointer pointer() const { return m_pointer; }
+
+signals:
+    // The window has closed and the settings are written: the program can end.
+    void shutDown();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildCentralArea();
+    void connectMeasurement();
+    void load();
+
+    void onForegroundWatch();
+    void onMeasurementState(LiveMeasurement::State state);
+    void resetViewForMeasurement();
+    void setIdleControls();
+    void setSettingsLocked(bool locked);
+    void showAlarmImages(const AlarmImages& images);
+    void setPointer(Pointer pointer);
+    void applyPointerRule();
+
+    void openDialog(TarveloDialog* dialog);
+    void communicationSettingsCommand();
+    void optionsCommand();
+    void graphSettingsCommand();
+    void measureSettingsCommand();
+    void instrumentSettingsCommand();
+    void aboutCommand();
+    void dataTransferCommand();
+
+    ApplicationState& m_state;
+    Platform& m_platform;
+    std::unique_ptr<SerialPort> m_port;  // MSComm1
+    std::unique_ptr<InstrumentLink> m_link;
+    std::unique_ptr<SystemRandomSource> m_random;
+    std::unique_ptr<SystemPortCatalog> m_ports;
+    std::unique_ptr<SystemVolumeCatalog> m_volumes;
+    std::vector<QPointer<TarveloDialog>> m_dialogs;
+    std::unique_ptr<LiveMeasurement> m_measurement;
+    QTimer m_foregroundWatch;  // Timer4
+    Pointer m_pointer = Pointer::Default;
+    bool m_closing = false;
+
+    // Menus
+    QMenu* m_menuFile = nullptr;
+    QAction* m_menuSave = nullptr;
+    QAction* m_menuExit = nullptr;
+    QMenu* m_menuSetting = nullptr;
+    QAction* m_menuRS232C = nullptr;
+    QAction* m_menuOption = nullptr;
+    QMenu* m_menuTool = nullptr;
+    QAction* m_menuGraphSetting = nullptr;
+    QMenu* m_menuMeasure = nullptr;
+    QAction* m_menuMeasureStart = nullptr;
+    QAction* m_menuMeasureEnd = nullptr;
+    QAction* m_menuMeasureSetting = nullptr;
+    QMenu* m_menuTarvelo = nullptr;
+    QAction* m_menuTarveloSetting = nullptr;
+    QAction* m_menuDataSend = nullptr;
+    QMenu* m_menuHelp = nullptr;
+    QAction* m_menuVersion = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QAction* m_toolOpen = nullptr;
+
+    // Controls
+    QGroupBox* m_frame1 = nullptr;
+    QGroupBox* m_frame2 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QPushButton* m_command4 = nullptr;
+    QCheckBox* m_check1 = nullptr;
+    AlarmValueBox* m_text1 = nullptr;
+    AlarmValueBox* m_text2 = nullptr;
+    AlarmValueBox* m_text3 = nullptr;
+    QLabel* m_label[6] = {};
+    QLabel* m_image[3] = {};
+    Chart* m_chart = nullptr;  // TChart1
+    Grid* m_grid = nullptr;    // vaSpread1
+    std::unique_ptr<LiveView> m_view;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,18 @@
+#include "app/SaveQuestion.h"
+
+#include "app/ApplicationState.h"
+#include "i18n/StringTable.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+namespace tarvelo {
+
+SaveAnswer AskToSaveUnsavedData(const ApplicationState& state, Platform& platform)
+{
+    if (state.DataPresent != 1 || state.DataSaved != 0) return SaveAnswer::NotAsked;
+    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, 228), MsgButtons::YesNo, MsgIcon::Critical,
+                                         ResString(state, 101));
+    return answer == MsgAnswer::Yes ? SaveAnswer::Yes : SaveAnswer::No;
+}
+
+}  // namespace tarvelo

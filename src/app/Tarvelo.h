@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace tarvelo {
+
+struct ApplicationState;
+struct Platform;
+class FrmLanguageSelect;
+class FrmMenu;
+class SingleInstanceLock;
+
+// The running program as start-up leaves it: the single-copy lock, held until the end, and the
+// window start-up opened: the language question of a first start, then the main window.
+class TarveloSession final : public QObject {
+    Q_OBJECT
+public:
+    TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock);
+    ~TarveloSession() override;
+
+    FrmMenu* mainWindow() const { return m_mainWindow.get(); }
+    FrmLanguageSelect* languageSelect() const { return m_languageSelect.get(); }
+
+    void showLanguageSelect();
+    // Main window load, then it is shown.
+    void showMainWindow();
+
+signals:
+    void mainWindowShown(FrmMenu* window);
+    // The main window has shut down: the process ends.
+    void ended();
+
+private:
+    ApplicationState& m_state;
+    Platform& m_platform;
+    std::unique_ptr<SingleInstanceLock> m_lock;
+    std::unique_ptr<FrmLanguageSelect> m_languageSelect;
+    std::unique_ptr<FrmMenu> m_mainWindow;
+};
+
+struct StartUpOptions {
+    // The lock file of the single-copy check; the per-user default when empty.
+    QString lockPath;
+};
+
+// Start-up: refuses a second copy (message 188 in the system's language, then nothing else runs),
+// takes the application folder, the system language, the date and time conventions and the
+// language choice, and opens the language question or the main window. nullptr when this copy
+// must end at once.
+std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platform,
+                                        const StartUpOptions& options = {});
+
+}  // namespace tarvelo

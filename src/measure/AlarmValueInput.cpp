@@ -1,0 +1,39 @@
+#include "measure/AlarmValueInput.h"
+
+#include "files/NumberForm.h"
+#include "i18n/StringTable.h"
+
+namespace tarvelo {
+namespace {
+
+constexpr double kTypedMinimum = 0;
+constexpr double kUsableMinimum = 0.001;
+constexpr double kMaximum = 10;
+
+}  // namespace
+
+AlarmTextResult ApplyAlarmText(const QString& text, double& variable)
+{
+    if (text.isEmpty()) return AlarmTextResult::Empty;
+    const double value = LenientNumber(text);
+    if (value < kTypedMinimum || value > kMaximum) return AlarmTextResult::OutOfRange;
+    variable = value;
+    return AlarmTextResult::Accepted;
+}
+
+bool AlarmValueMayLeave(double variable)
+{
+    return variable >= kUsableMinimum && variable <= kMaximum;
+}
+
+QString AlarmRangeMessage(const ApplicationState& state)
+{
+    return ResString(state, 220) + QStringLiteral("(0.001-10)");
+}
+
+QString AlarmRangeTitle(const ApplicationState& state)
+{
+    return ResString(state, 161);
+}
+
+}  // namespace tarvelo

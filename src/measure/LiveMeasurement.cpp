@@ -1,0 +1,403 @@
+#include "measure/LiveMeasurement.h"
+
+#include "app/ApplicationState.h"
+#include "app/SaveQuestion.h"
+#include "files/NumberForm.h"
+#include "i18n/StringTable.h"
+#include "link/InstrumentLink.h"
+#include "measure/ChartRules.h"
+#include "measure/DataRecord.h"
+#include "measure/LiveMeasurementPlan.h"
+#include "measure/RandomSource.h"
+#include "platform/Clock.h"
+#include "platform/LocaleSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/SerialPort.h"
+
+#include <algorithm>
+
+namespace tarvelo {
+namespace {
+
+// The sampling cycle waits until this much of the next record is on the line, so that reading it
+// one character at a time rarely finds nothing.
+constexpr int kRecordWaitCount = 28;
+constexpr int kAcknowledgementReadLimit = 1000;
+constexpr int kCharacterReadLimit = 100;
+// A read that finds nothing gives the line a moment to deliver the next byte: the last bytes of a
+// record are a few milliseconds behind the 28 that started the reading, and reads that each
+// returned at once would use up their limit before those bytes arrive. Either limit then stands
+// for about a second of silence.
+constexpr int kAcknowledgementPauseMs = 1;
+constexpr int kCharacterPauseMs = 10;
+constexpr int kMinRecordLength = 26;
+// A real record is 30 characters. A line that never ends (noise, a wrong baud rate) must not grow
+// without bound; far past any record it counts as a failed read.
+constexpr int kMaxRecordLength = 1024;
+constexpr int kEndWaitTicks = 1;
+constexpr int kEndWaitTickMs = 1000;
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+const QByteArray kStartAcknowledgement = QByteArrayLiteral("AD\r\n");
+const QString kAcknowledgementLogName = QStringLiteral("D Command");
+const QString kRecordLogName = QStringLiteral("D Command Data Read");
+
+constexpr int kStringTitle = 101;
+constexpr int kStringInstrumentSetting = 161;
+constexpr int kStringLinkError = 218;
+constexpr int kStringOutOfRange = 220;
+constexpr int kStringNoSamples = 234;
+
+}  // namespace
+
+LiveMeasurement::LiveMeasurement(ApplicationState& state, Platform& platform, InstrumentLink& link,
+                                 RandomSource& random, QObject* parent)
+    : QObject(parent), m_state(state), m_platform(platform), m_link(link), m_random(random)
+{
+    m_minuteTimer.setObjectName(QStringLiteral("Timer2"));
+    m_sampleTimer.setObjectName(QStringLiteral("Timer3"));
+    for (QTimer* timer : {&m_minuteTimer, &m_sampleTimer}) timer->setTimerType(Qt::PreciseTimer);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &LiveMeasurement::onMinuteTimer);
+    connect(&m_sampleTimer, &QTimer::timeout, this, &LiveMeasurement::onSampleTimer);
+}
+
+void LiveMeasurement::toggle()
+{
+    if (running())
+        stop();
+    else
+        start();
+}
+
+void LiveMeasurement::setState(State state)
+{
+    m_machine = state;
+    emit stateChanged(state);
+}
+
+void LiveMeasurement::stopTimers()
+{
+    m_minuteTimer.stop();
+    m_sampleTimer.stop();
+}
+
+int LiveMeasurement::scaled(int ms) const
+{
+    return std::max(1, static_cast<int>(static_cast<qint64>(ms) * m_msPerSecond / 1000));
+}
+
+void LiveMeasurement::start()
+{
+    if (m_machine != State::Idle) return;
+    ApplicationState& s = m_state;
+    if (!AlarmsInOrder(s)) {
+        ShowMessage(m_platform.messages, AlarmOrderMessage(s), MsgButtons::Ok, MsgIcon::Critical,
+                    ResString(s, kStringInstrumentSetting));
+        emit alarmOrderRejected();
+        return;
+    }
+    if (!MeasurementSettingsInRange(s)) {
+        ShowMessage(m_platform.messages, ResString(s, kStringOutOfRange), MsgButtons::Ok, MsgIcon::Critical,
+                    ResString(s, kStringTitle));
+        return;
+    }
+    stopTimers();
+    if (AskToSaveUnsavedData(s, m_platform) == SaveAnswer::Yes) {
+        emit saveRequested();
+        return;
+    }
+
+    ++m_busy;
+    s.DataSaved = 0;
+    m_abandoned = false;
+    setState(State::Starting);
+    emit pointerRequested(Pointer::Busy);
+    m_counters.StopRequested = 0;
+
+    const qint32 n = static_cast<qint32>(RoundHalfEven(s.MeasureNumber));
+    if (n == 0) {
+        ShowMessage(m_platform.messages, ResString(s, kStringNoSamples), MsgButtons::Ok, MsgIcon::Critical,
+                    ResString(s, kStringTitle));
+        emit pointerRequested(Pointer::Default);
+        setState(State::Idle);
+        --m_busy;
+        return;
+    }
+    m_sampleCount = n;
+    m_runMode = s.ProgMode != kFalse;
+    const int seconds = s.MeasureTime_Minute;
+    const IntervalTimers timers = ComputeIntervalTimers(seconds, m_runMode);
+    m_counters.IntervalMinutes = timers.IntervalMinutes;
+    m_minuteTimer.setInterval(scaled(timers.minuteTimerMs));
+    m_sampleTimer.setInterval(scaled(timers.sampleTimerMs));
+    const qint16 stelWindowLength = ComputeStelWindowLength(seconds);
+
+    emit startLayoutRequested();
+
+    const std::optional<StartPlan> plan = StartPlanFor(seconds);
+    if (plan) {
+        m_counters.TimeDigits = plan->TimeDigits;
+        emit timeAxisStarted(ToDayFraction(m_platform.clock.now().time()), plan->startWidthDays, plan->labelStepDays);
+    }
+    setState(State::Measuring);
+    const AlarmImages before = m_images;
+    m_images = {};
+    emit viewResetRequested();
+    emitImagesIfChanged(before);
+
+    if (m_runMode) {
+        if (!m_link.OpenPort()) {
+            m_link.ClosePort();
+            emit pointerRequested(Pointer::Default);
+            setState(State::Idle);
+            --m_busy;
+            return;
+        }
+        m_link.ConfirmInstrument();
+    }
+
+    s.Table.Allocate(n);
+    m_counters.RecordTexts.assign(static_cast<size_t>(n) + 1, QString());
+    ResetExposure(m_exposure, stelWindowLength);
+    s.Table.DataCount = 0;
+    m_counters.CompletedSamples = 0;
+    m_counters.MinuteTicks = 0;
+    m_counters.StartDateText = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+
+    if (m_runMode) {
+        SerialPort& port = m_link.port();
+        port.DiscardInBuffer();
+        if (!stopped() && plan && !port.Output(StartCommand(*plan))) linkError(std::nullopt);
+    }
+    if (!stopped()) m_minuteTimer.start();
+    s.DataPresent = 0;
+    --m_busy;
+    continueOrFinish();
+}
+
+void LiveMeasurement::stop()
+{
+    m_counters.StopRequested = 1;
+    stopTimers();
+    emit pointerRequested(Pointer::Default);
+    m_state.Table.DataCount = m_counters.CompletedSamples;
+    // Inside the start or a cycle the stop is seen when they return; between cycles nothing else
+    // would look at it.
+    if (m_busy == 0 && m_machine == State::Measuring) QTimer::singleShot(0, this, &LiveMeasurement::continueOrFinish);
+}
+
+void LiveMeasurement::abandon()
+{
+    m_abandoned = true;
+    m_counters.StopRequested = 1;
+    stopTimers();
+    if (m_machine != State::Idle && m_busy == 0) setState(State::Idle);
+}
+
+void LiveMeasurement::resetAlarms()
+{
+    const MeasurementTable& table = m_state.Table;
+    if (table.DataCount == 0) return;
+    const AlarmImages before = m_images;
+    ResetAlarms(m_exposure, m_images, table, [this](qint32 k) { return sampleClock(k); });
+    emitImagesIfChanged(before);
+}
+
+double LiveMeasurement::sampleClock(qint32 i) const
+{
+    const MeasurementTable& table = m_state.Table;
+    if (i < 1 || i > table.Capacity()) return 0;
+    return SampleClock(m_platform.locale, m_counters.StartDateText, table.TimeData[static_cast<size_t>(i)]);
+}
+
+void LiveMeasurement::onMinuteTimer()
+{
+    m_counters.MinuteTicks += 1;
+    if (m_counters.MinuteTicks == m_counters.IntervalMinutes) {
+        m_counters.MinuteTicks = 0;
+        m_sampleTimer.start();
+        m_minuteTimer.stop();
+    }
+}
+
+void LiveMeasurement::onSampleTimer()
+{
+    ++m_busy;
+    if (m_runMode)
+        runModeCycle();
+    else
+        debugCycle();
+    --m_busy;
+    continueOrFinish();
+}
+
+void LiveMeasurement::runModeCycle()
+{
+    m_sampleTimer.stop();
+    MeasurementTable& table = m_state.Table;
+    if (table.DataCount >= m_sampleCount) return;
+    table.DataCount += 1;
+    const qint32 i = table.DataCount;
+    m_state.WaitTickCount = 0;
+
+    // No time limit: an instrument that has gone quiet leaves the cycle waiting for "Measure End".
+    const auto result = m_link.WaitForInput(kRecordWaitCount, [this] { return stopped(); });
+    if (stopped() || m_abandoned) return;
+    if (result == InstrumentLink::WaitResult::PortFailed) {
+        linkError(std::nullopt);
+        return;
+    }
+    m_link.port().SetInputLen(1);
+    if (i == 1 && !readAcknowledgement()) return;
+    const std::optional<QByteArray> record = readRecord();
+    if (!record) return;
+    // The line carries the system's ANSI text; a record is plain ASCII, and any other byte must
+    // still come through as some character rather than break the text.
+    m_counters.RecordTexts[static_cast<size_t>(i)] = QString::fromLatin1(*record);
+    commonSteps(i);
+}
+
+LiveMeasurement::Read LiveMeasurement::readOnce(QByteArray& piece, int pauseMs)
+{
+    SerialPort& port = m_link.port();
+    piece = port.Input();
+    if (!port.PortOpen() || port.DeviceLost()) return Read::PortFailed;
+    if (piece.isEmpty() && m_link.WaitForInput(
+                               1, [this] { return stopped(); }, pauseMs) == InstrumentLink::WaitResult::PortFailed)
+        return Read::PortFailed;
+    return Read::Done;
+}
+
+bool LiveMeasurement::readAcknowledgement()
+{
+    QByteArray buffer;
+    int count = 0;
+    do {
+        if (stopped()) return false;
+        QByteArray piece;
+        if (readOnce(piece, kAcknowledgementPauseMs) == Read::PortFailed) {
+            linkError(std::nullopt);
+            return false;
+        }
+        buffer += piece;
+        ++count;
+        if (count > kAcknowledgementReadLimit) {
+            linkError(LogEntry{kAcknowledgementLogName, {}, count});
+            return false;
+        }
+    } while (!(buffer.startsWith("AD") && buffer.endsWith(kLineEnd)));
+    return true;
+}
+
+std::optional<QByteArray> LiveMeasurement::readRecord()
+{
+    QByteArray record;
+    do {
+        QByteArray character;
+        int count = 0;
+        do {
+            if (stopped()) return std::nullopt;
+            if (readOnce(character, kCharacterPauseMs) == Read::PortFailed) {
+                linkError(std::nullopt);
+                return std::nullopt;
+            }
+            ++count;
+            if (count > kCharacterReadLimit) {
+                linkError(LogEntry{kRecordLogName, record, count});
+                return std::nullopt;
+            }
+        } while (character.isEmpty());
+        if (stopped()) return std::nullopt;
+        record += character;
+        // An acknowledgement that arrives late is no part of a record.
+        if (record == kStartAcknowledgement) record.clear();
+        if (record.size() > kMaxRecordLength) {
+            linkError(LogEntry{kRecordLogName, record, count});
+            return std::nullopt;
+        }
+    } while (!(record.endsWith(kLineEnd) && record.size() >= kMinRecordLength));
+    return record;
+}
+
+void LiveMeasurement::debugCycle()
+{
+    m_sampleTimer.stop();
+    MeasurementTable& table = m_state.Table;
+    table.DataCount += 1;
+    const qint32 i = table.DataCount;
+    if (i > m_sampleCount) return;
+    const QString timeText = m_platform.locale.formatTime(m_platform.clock.now().time());
+    m_counters.RecordTexts[static_cast<size_t>(i)] = SimulatedRecord(timeText, i, m_random);
+    table.TimeData[static_cast<size_t>(i)] = timeText;
+    commonSteps(i);
+}
+
+void LiveMeasurement::commonSteps(qint32 i)
+{
+    MeasurementTable& table = m_state.Table;
+    if (table.DataCount > m_sampleCount) return;
+    // The date moves on before the sample's timestamp is taken, so the first sample after midnight
+    // already counts on the new day in the alarm windows as it does on the chart.
+    followMidnight();
+    ParseDataRecord(table, m_counters.RecordTexts[static_cast<size_t>(i)], i);
+    const double clock = sampleClock(i);
+    const AlarmImages before = m_images;
+    UpdateExposure(m_exposure, m_images, AlarmLimitsOf(m_state), table, i, clock);
+    emit sampleCompleted(i, clock);
+    emitImagesIfChanged(before);
+    m_counters.CompletedSamples += 1;
+    m_minuteTimer.start();
+}
+
+void LiveMeasurement::followMidnight()
+{
+    const QDate today = m_platform.clock.now().date();
+    const std::optional<QDate> started = m_platform.locale.readDate(m_counters.StartDateText);
+    if (started && *started != today) m_counters.StartDateText = m_platform.locale.formatShortDate(started->addDays(1));
+}
+
+void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
+{
+    if (log) m_link.WriteErrorLog(log->commandName, log->received, log->count);
+    m_counters.StopRequested = 1;
+    stopTimers();
+    m_state.Table.DataCount = m_counters.CompletedSamples;
+    ShowMessage(m_platform.messages, ResString(m_state, kStringLinkError), MsgButtons::Ok, MsgIcon::None,
+                ResString(m_state, kStringTitle));
+}
+
+void LiveMeasurement::continueOrFinish()
+{
+    if (m_busy > 0 || m_machine != State::Measuring) return;
+    if (m_abandoned) {
+        setState(State::Idle);
+        return;
+    }
+    if (m_state.Table.DataCount >= m_sampleCount || stopped()) finish();
+}
+
+void LiveMeasurement::finish()
+{
+    ++m_busy;
+    setState(State::ClosingLink);
+    // A tick that came due now would only find the table full.
+    stopTimers();
+    if (m_runMode && !m_abandoned) {
+        m_link.ConfirmInstrument();
+        m_link.WaitTicks(kEndWaitTicks, kEndWaitTickMs);
+        m_link.ClosePort();
+    }
+    stopTimers();
+    emit pointerRequested(Pointer::Default);
+    m_state.DataPresent = 1;
+    --m_busy;
+    setState(State::Idle);
+    emit finished();
+}
+
+void LiveMeasurement::emitImagesIfChanged(const AlarmImages& before)
+{
+    if (!(m_images == before)) emit alarmImagesChanged(m_images);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "measure/Exposure.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+namespace tarvelo {
+
+struct ApplicationState;
+struct Platform;
+class InstrumentLink;
+class RandomSource;
+
+// The counters and texts of the running measurement, under the names the sampling cycle uses.
+struct LiveCounters {
+    qint16 StopRequested = 0;
+    qint32 CompletedSamples = 0;
+    double IntervalMinutes = 1;
+    qint16 MinuteTicks = 0;
+    qint16 TimeDigits = 0;
+    QString StartDateText;
+    std::vector<QString> RecordTexts;  // raw record of each sample, entries 0..N
+};
+
+// A live measurement from the start checks to the closed link: the minute timer (Timer2) counts the
+// sampling interval, the sample timer (Timer3) runs one sampling cycle, which reads one record from
+// the instrument (run mode) or makes one up (debug mode), and the measurement ends after N samples,
+// on a stop or on a link error. It draws nothing itself: the main window follows its signals, which
+// come in the order the window has to do its part.
+class LiveMeasurement : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Idle,        // Command1 "Measure Start"
+        Starting,    // the start checks and preparations; settings and alarm boxes locked
+        Measuring,   // Command1 "Measure End"; samples are taken
+        ClosingLink  // the instrument's output is being stopped and the port closed
+    };
+    enum class Pointer { Default, Busy };
+
+    LiveMeasurement(ApplicationState& state, Platform& platform, InstrumentLink& link, RandomSource& random,
+                    QObject* parent = nullptr);
+
+    // The click of Command1 and the two measurement menu items: a start while Command1 reads
+    // "Measure Start", a stop while it reads "Measure End".
+    void toggle();
+    void start();
+    void stop();
+    // The main window is closing: the measurement is dropped where it stands. Nothing more is sent
+    // to the instrument; the port closes with the program.
+    void abandon();
+    // Alarm Reset (Command2).
+    void resetAlarms();
+
+    State state() const { return m_machine; }
+    // Command1 shows "Measure End" in these states.
+    bool running() const { return m_machine == State::Measuring || m_machine == State::ClosingLink; }
+
+    const LiveCounters& counters() const { return m_counters; }
+    const ExposureState& exposure() const { return m_exposure; }
+    const AlarmImages& alarmImages() const { return m_images; }
+    qint32 sampleCount() const { return m_sampleCount; }
+    // The full timestamp of sample i as the chart and the alarm windows use it.
+    double sampleClock(qint32 i) const;
+
+    // Tests only: the milliseconds that stand for one second of the sampling interval (1000 for
+    // users), so a measurement at 1 s runs without waiting seconds per sample.
+    void setTimeBaseForTesting(int msPerSecond) { m_msPerSecond = msPerSecond; }
+
+signals:
+    void stateChanged(State state);
+    void pointerRequested(Pointer pointer);
+    // The alarm values are out of order: the TWA box gets the focus.
+    void alarmOrderRejected();
+    // The user chose to save the unsaved data first: the window's Save command runs, no start.
+    void saveRequested();
+    // The window's caption operation, which lays out the empty chart and grid.
+    void startLayoutRequested();
+    // The time axis starts at the current time of day with room for widthDays.
+    void timeAxisStarted(double startDays, double widthDays, double labelStepDays);
+    // Chart: no scrolling, no zoom, series prepared, left axis at its start scale; table emptied
+    // (the previous run's DataCount still holds); alarm images cleared.
+    void viewResetRequested();
+    // Sample i is in the table with its averages: the window draws it and writes its row.
+    void sampleCompleted(qint32 i, double sampleClock);
+    void alarmImagesChanged(const AlarmImages& images);
+    // Back to idle after a measurement; DataPresent is 1.
+    void finished();
+
+private:
+    enum class Read { Done, PortFailed };
+    struct LogEntry {
+        QString commandName;
+        QByteArray received;
+        int count;
+    };
+
+    void setState(State state);
+    void stopTimers();
+    void startMinuteTimer();
+    int scaled(int ms) const;
+    void onMinuteTimer();
+    void onSampleTimer();
+    void runModeCycle();
+    void debugCycle();
+    bool readAcknowledgement();
+    std::optional<QByteArray> readRecord();
+    // One read of InputLen; a read that finds nothing waits up to pauseMs for the line.
+    Read readOnce(QByteArray& piece, int pauseMs);
+    bool stopped() const { return m_counters.StopRequested == 1; }
+    void commonSteps(qint32 i);
+    void followMidnight();
+    void linkError(const std::optional<LogEntry>& log);
+    void continueOrFinish();
+    void finish();
+    void emitImagesIfChanged(const AlarmImages& before);
+
+    ApplicationState& m_state;
+    Platform& m_platform;
+    InstrumentLink& m_link;
+    RandomSource& m_random;
+    QTimer m_minuteTimer;  // Timer2
+    QTimer m_sampleTimer;  // Timer3
+    State m_machine = State::Idle;
+    LiveCounters m_counters;
+    ExposureState m_exposure;
+    AlarmImages m_images;
+    qint32 m_sampleCount = 0;  // N
+    bool m_runMode = false;
+    bool m_abandoned = false;
+    int m_busy = 0;  // > 0 inside the start or a sampling cycle, which end with their own check
+    int m_msPerSecond = 1000;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,389 @@
+#include "FrmMenuFixture.h"
+
+#include "measure/AlarmValueBox.h"
+#include "measure/LiveView.h"
+#include "measure/MeasurementTableModel.h"
+#include "platform/Chart.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+namespace tarvelo {
+namespace {
+
+using test::WaitFor;
+using State = LiveMeasurement::State;
+
+const QString kSaveQuestion = QStringLiteral("Data is not saved. Do you save?");
+
+class FrmMenuTest : public test::FrmMenuFixture {
+protected:
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    AlarmValueBox* alarmBox(const char* name) const { return child<AlarmValueBox>(name); }
+
+    // The controls a running measurement locks, with whether they are usable.
+    std::vector<std::pair<const char*, bool>> lockedControls() const
+    {
+        std::vector<std::pair<const char*, bool>> states;
+        for (const char* name :
+             {"MenuMeasureSetting", "MenuRS232C", "MenuTarveloSetting", "MenuGraphSetting", "MenuMeasureStart"})
+            states.emplace_back(name, action(name)->isEnabled());
+        for (const char* name : {"Command3", "Command4", "Text1", "Text2", "Text3"})
+            states.emplace_back(name, child<QWidget>(name)->isEnabled());
+        return states;
+    }
+
+    void expectIdle() const
+    {
+        EXPECT_EQ(button("Command1")->text().toStdString(), "Measure Start");
+        EXPECT_FALSE(action("MenuMeasureEnd")->isEnabled());
+        for (const auto& [name, enabled] : lockedControls()) EXPECT_TRUE(enabled) << name;
+    }
+};
+
+TEST_F(FrmMenuTest, LoadLeavesTheWindowIdleWithEveryControlNamed)
+{
+    for (const char* name : {"Command1", "Command2", "Command3", "Command4"}) button(name);
+    child<QCheckBox>("Check1");
+    child<QGroupBox>("Frame1");
+    child<QGroupBox>("Frame2");
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Image1", "Image2", "Image3"})
+        child<QLabel>(name);
+    child<Chart>("TChart1");
+    child<QWidget>("vaSpread1");
+    child<QToolBar>("Toolbar1");
+    for (const char* name :
+         {"MenuFile", "MenuSave", "MenuExit", "MenuSetting", "MenuRS232C", "MenuOption", "MenuTool", "MenuGraphSetting",
+          "MenuMeasure", "MenuMeasureStart", "MenuMeasureEnd", "MenuMeasureSetting", "MenuTarvelo",
+          "MenuTarveloSetting", "MenuDataSend", "MenuHelp", "MenuVersion"})
+        action(name);
+
+    EXPECT_EQ(window->windowTitle().toStdString(), "Digital Tarvelo Model VT62 Software");
+    EXPECT_EQ(child<QMenu>("MenuMeasure")->title().toStdString(), "&Measurement");
+    EXPECT_EQ(action("MenuMeasureStart")->text().toStdString(), "Measure &Start");
+    EXPECT_FALSE(action("MenuDataSend")->isVisible());
+    EXPECT_EQ(child<QLabel>("Label2")->text().toStdString(), "TLV-STEL:");
+    EXPECT_EQ(child<QLabel>("Label6")->text().toStdString(), "mg/m3");
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title().toStdString(), "Alarm value");
+    // No settings file: the default alarm values, shown as their general text.
+    for (const char* name : {"Text1", "Text2", "Text3"}) EXPECT_EQ(alarmBox(name)->text().toStdString(), "10") << name;
+    EXPECT_EQ(env.state.DataPresent, 0);
+    EXPECT_EQ(env.state.DataSaved, 0);
+    expectIdle();
+    for (const char* name : {"Image1", "Image2", "Image3"}) EXPECT_TRUE(child<QLabel>(name)->pixmap().isNull());
+}
+
+TEST_F(FrmMenuTest, MeasurementLocksTheWindowAndFillsChartAndTable)
+{
+    std::vector<std::pair<const char*, bool>> whileMeasuring;
+    std::vector<std::pair<const char*, bool>> availableWhileMeasuring;
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(), [&](qint32 i, double) {
+        if (i != 1) return;
+        whileMeasuring = lockedControls();
+        for (const char* name :
+             {"Save", "Print", "Help", "MenuOption", "MenuVersion", "MenuExit", "Command2", "Check1"})
+            availableWhileMeasuring.emplace_back(
+                name, window->findChild<QObject*>(QLatin1String(name))->property("enabled").toBool());
+    });
+    button("Command1")->click();
+    EXPECT_EQ(button("Command1")->text().toStdString(), "Measure End");
+    EXPECT_TRUE(action("MenuMeasureEnd")->isEnabled());
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
+
+    ASSERT_FALSE(whileMeasuring.empty());
+    for (const auto& [name, enabled] : whileMeasuring) EXPECT_FALSE(enabled) << name;
+    for (const auto& [name, enabled] : availableWhileMeasuring) EXPECT_TRUE(enabled) << name;
+    expectIdle();
+    EXPECT_EQ(env.state.DataPresent, 1);
+    const MeasurementTableModel& rows = window->view().tableModel();
+    EXPECT_EQ(rows.rowCount(), 5);
+    for (int row = 1; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(rows.cellText(row, 1), env.state.Table.TimeData[row]);
+        EXPECT_FALSE(rows.cellText(row, 7).isEmpty());
+    }
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 5) << "the placeholder point is gone";
+}
+
+TEST_F(FrmMenuTest, MeasureEndStopsInTheMiddle)
+{
+    env.state.MeasureNumber = 1000;
+    action("MenuMeasureStart")->trigger();
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().counters().CompletedSamples >= 2; }));
+    action("MenuMeasureEnd")->trigger();
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
+    EXPECT_LT(env.state.Table.DataCount, 1000);
+    EXPECT_EQ(env.state.Table.DataCount, window->measurement().counters().CompletedSamples);
+    EXPECT_EQ(env.state.DataPresent, 1);
+    expectIdle();
+}
+
+TEST_F(FrmMenuTest, AccessKeysReachMeasureStart)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([this] { return child<QMenu>("MenuMeasure")->isVisible(); }));
+    QTest::keyClick(child<QMenu>("MenuMeasure"), Qt::Key_S);
+    EXPECT_TRUE(WaitFor([this] { return env.state.DataPresent == 1 && env.state.Table.DataCount == 5; }));
+}
+
+TEST_F(FrmMenuTest, AlarmValuesOutOfOrderPutTheFocusOnTheTwaBox)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    alarmBox("Text3")->setText(QStringLiteral("0.5"));
+    alarmBox("Text3")->setFocus();
+    button("Command1")->click();
+    EXPECT_EQ(
+        env.messages.takeTexts(),
+        QStringList{QStringLiteral("It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:")});
+    EXPECT_TRUE(WaitFor([this] { return alarmBox("Text1")->hasFocus(); }));
+    EXPECT_EQ(window->measurement().state(), State::Idle);
+}
+
+TEST_F(FrmMenuTest, NoSamplesToTakeLeavesTheWindowIdle)
+{
+    env.state.MeasureNumber = 0;
+    button("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("Number of Data is zero. Redo setup.")});
+    expectIdle();
+    EXPECT_EQ(window->pointer(), FrmMenu::Pointer::Default);
+}
+
+// The commands that ask before unsaved data would be lost, and what each answer leads to.
+struct QuestionCase {
+    const char* name;
+    MsgAnswer answer;
+    std::function<void(FrmMenu&)> command;
+    bool saved;      // the Save command ran
+    bool continued;  // the command went on after the question
+    std::function<bool(FrmMenuTest&, FrmMenu&)> wentOn;
+};
+
+class FrmMenuQuestionTest : public FrmMenuTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+void PrintTo(const QuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+TEST_P(FrmMenuQuestionTest, AnswerDecidesWhatFollows)
+{
+    const QuestionCase& c = GetParam();
+    measure(2);
+    const QString savedFile = env.path(QStringLiteral("asked.csv"));
+    env.fileDialogs.chooseNext(savedFile);
+    env.messages.answerNext(c.answer);
+
+    c.command(*window);
+
+    const QStringList texts = env.messages.takeTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), kSaveQuestion);
+    EXPECT_EQ(QFile::exists(savedFile), c.saved);
+    EXPECT_EQ(env.state.DataSaved, c.saved ? 1 : 0);
+    EXPECT_EQ(c.wentOn(*this, *window), c.continued);
+    window->measurement().stop();
+    EXPECT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FrmMenuQuestionTest,
+    ::testing::Values(
+        QuestionCase{"MeasureStartYesSavesAndStartsNothing", MsgAnswer::Yes,
+                     [](FrmMenu& w) { w.findChild<QPushButton*>(QStringLiteral("Command1"))->click(); }, true, false,
+                     [](FrmMenuTest&, FrmMenu& w) { return w.measurement().state() != State::Idle; }},
+        QuestionCase{"MeasureStartNoStarts", MsgAnswer::No,
+                     [](FrmMenu& w) { w.findChild<QPushButton*>(QStringLiteral("Command1"))->click(); }, false, true,
+                     [](FrmMenuTest&, FrmMenu& w) { return w.measurement().state() != State::Idle; }},
+        QuestionCase{"OpenYesSavesThenAsksForTheFile", MsgAnswer::Yes, [](FrmMenu& w) { w.OpenCommand(); }, true, true,
+                     [](FrmMenuTest& t, FrmMenu&) {
+                         const auto& requests = t.env.fileDialogs.requests();
+                         return !requests.isEmpty() && requests.last().mode == FileDialogRequest::Mode::Open;
+                     }},
+        QuestionCase{"OpenNoAsksForTheFile", MsgAnswer::No, [](FrmMenu& w) { w.OpenCommand(); }, false, true,
+                     [](FrmMenuTest& t, FrmMenu&) {
+                         const auto& requests = t.env.fileDialogs.requests();
+                         return requests.size() == 1 && requests.last().mode == FileDialogRequest::Mode::Open;
+                     }},
+        QuestionCase{"DataTransferYesSavesOnly", MsgAnswer::Yes,
+                     [](FrmMenu& w) { w.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); }, true, false,
+                     [](FrmMenuTest&, FrmMenu& w) { return !w.isEnabled(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
+{
+    measure(3);
+    const QString file = env.path(QStringLiteral("measurement.csv"));
+    env.fileDialogs.chooseNext(file);
+    action("MenuSave")->trigger();
+    ASSERT_EQ(env.fileDialogs.requests().size(), 1);
+    const FileDialogRequest& request = env.fileDialogs.requests().first();
+    EXPECT_EQ(request.mode, FileDialogRequest::Mode::Save);
+    EXPECT_EQ(request.filter.toStdString(), "All Files (*.*)|*.*|CSV FILE (*.csv)|*.CSV|");
+    EXPECT_EQ(request.selectedFilter, 2);
+    EXPECT_EQ(request.initialFolder, env.dir.path());
+    EXPECT_EQ(env.state.DataSaved, 1);
+
+    const QList<QByteArray> lines = test::ReadAll(file).split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines[1].toStdString(), "Date,2025/05/17\r") << "today in the short date form";
+    EXPECT_EQ(lines[2].toStdString(), "Data,3\r");
+    EXPECT_EQ(lines[3].toStdString(), "K Factor,0.0012\r") << "the K-factor of sample 1 divided by 1000";
+    EXPECT_EQ(lines[4].count(',') + 1, 7);
+
+    const std::vector<double> mass = env.state.Table.MassCData;
+    env.state.Table.Allocate(0);
+    env.fileDialogs.chooseNext(file);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(env.state.Table.DataCount, 3);
+    EXPECT_EQ(env.state.Table.MassCData, mass);
+    EXPECT_EQ(env.state.LoadedDataDate.toStdString(), "2025/05/17");
+    EXPECT_EQ(env.state.DataPresent, 1) << "opening a file changes neither flag";
+    EXPECT_EQ(env.state.DataSaved, 1);
+}
+
+TEST_F(FrmMenuTest, SaveWithoutAFinishedMeasurementDoesNothing)
+{
+    action("MenuSave")->trigger();
+    EXPECT_TRUE(env.fileDialogs.requests().isEmpty());
+}
+
+TEST_F(FrmMenuTest, GraphSettingsDiscardTheDataOnScreen)
+{
+    measure(2);
+    env.messages.answerNext(MsgAnswer::No);
+    action("MenuGraphSetting")->trigger();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveQuestion});
+    EXPECT_EQ(env.state.DataPresent, 0);
+    EXPECT_FALSE(window->isEnabled()) << "the dialog is open over the window";
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("tarvelo::TarveloDialog") && top->isVisible()) top->close();
+    EXPECT_TRUE(window->isEnabled());
+    action("MenuSave")->trigger();
+    EXPECT_TRUE(env.fileDialogs.requests().isEmpty()) << "the data can no longer be saved";
+}
+
+TEST_F(FrmMenuTest, OpenWhileZoomIsOnKeepsTheZoomPointer)
+{
+    button("Command4")->click();
+    ASSERT_EQ(button("Command4")->text().toStdString(), "Zoom Off");
+    ASSERT_EQ(window->pointer(), FrmMenu::Pointer::Zoom);
+    window->OpenCommand();  // cancelled
+    EXPECT_EQ(window->pointer(), FrmMenu::Pointer::Zoom);
+    button("Command4")->click();
+    EXPECT_EQ(window->pointer(), FrmMenu::Pointer::Default);
+}
+
+TEST_F(FrmMenuTest, PrintsTheChartToPdf)
+{
+    measure(3);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = env.path(QStringLiteral("chart.pdf"));
+    printer.setOutputFileName(file);
+    EXPECT_TRUE(window->PrintChart(printer));
+    EXPECT_TRUE(test::ReadAll(file).startsWith("%PDF"));
+    EXPECT_GT(QFile(file).size(), 1000);
+}
+
+TEST_F(FrmMenuTest, ClosingAsksAboutUnsavedDataAndWritesTheSettings)
+{
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        window.reset();
+        window = std::make_unique<FrmMenu>(env.state, env.platform);
+        window->show();
+        env.state.ProgMode = kFalse;
+        env.state.DefaultFolder = env.dir.path();
+        window->measurement().setTimeBaseForTesting(10);
+        measure(2);
+        QFile::remove(env.path(QStringLiteral("Tarvelo.ini")));
+        const QString file = env.path(QStringLiteral("on-close.csv"));
+        QFile::remove(file);
+        env.fileDialogs.chooseNext(file);
+        env.messages.answerNext(answer);
+        int shutDowns = 0;
+        QObject::connect(window.get(), &FrmMenu::shutDown, [&] { ++shutDowns; });
+
+        window->close();
+
+        EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveQuestion});
+        EXPECT_EQ(QFile::exists(file), answer == MsgAnswer::Yes);
+        EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("Tarvelo.ini"))));
+        EXPECT_EQ(shutDowns, 1);
+    }
+}
+
+TEST_F(FrmMenuTest, ClosingDuringAMeasurementAsksNothing)
+{
+    env.state.MeasureNumber = 1000;
+    button("Command1")->click();
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().counters().CompletedSamples >= 1; }));
+    int shutDowns = 0;
+    QObject::connect(window.get(), &FrmMenu::shutDown, [&] { ++shutDowns; });
+    window->close();
+    EXPECT_TRUE(WaitFor([&] { return shutDowns == 1; }));
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("Tarvelo.ini"))));
+}
+
+}  // namespace
+}  // namespace tarvelo
+
+namespace tarvelo {
+namespace {
+
+class FrmMenuForegroundTest : public FrmMenuTest {
+protected:
+    QWidget* openDialog()
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        action("MenuMeasureSetting")->trigger();
+        QWidget* dialog = QApplication::activeWindow();
+        EXPECT_TRUE(WaitFor([&] {
+            dialog = QApplication::activeWindow();
+            return dialog && dialog != window.get();
+        }));
+        return dialog;
+    }
+};
+
+TEST_F(FrmMenuForegroundTest, MainWindowInFrontBringsTheOpenDialogBack)
+{
+    QWidget* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(env.state.ActiveDialogHandle, static_cast<WindowHandle>(dialog->winId()));
+    window->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000));
+    dialog->close();
+}
+
+TEST_F(FrmMenuForegroundTest, ClosedDialogBringsTheMainWindowBackOnceSomethingElseIsInFront)
+{
+    QWidget* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
+    EXPECT_EQ(env.state.ActiveDialogHandle, 0);
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window.get(); }, 3000));
+    EXPECT_EQ(env.state.ActiveDialogHandle, kNoDialogRaised);
+}
+
+}  // namespace
+}  // namespace tarvelo

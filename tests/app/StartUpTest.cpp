@@ -1,0 +1,127 @@
+#include "app/Tarvelo.h"
+
+#include "StaleLock.h"
+#include "app/FrmMenu.h"
+#include "i18n/FrmLanguageSelect.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace tarvelo {
+namespace {
+
+// The application folder of start-up is a private one, found through TARVELO_APP_DIR as a user
+// would point the program at it; the lock file is private too.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TARVELO_APP_DIR", env.dir.path().toLocal8Bit());
+        options.lockPath = lockDir.filePath(QStringLiteral("Tarvelo.lock"));
+    }
+    void TearDown() override { qunsetenv("TARVELO_APP_DIR"); }
+
+    void writeLanguageChoice(const QByteArray& line) { test::WriteAll(env.path(QStringLiteral("Language.dat")), line); }
+
+    test::TestEnvironment env;
+    QTemporaryDir lockDir;
+    StartUpOptions options;
+};
+
+TEST_F(StartUpTest, OpensTheMainWindowWithTheChoiceOnFile)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    env.locale.setLanguageName(QStringLiteral("Japanese"));
+    const auto session = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(session);
+    ASSERT_NE(session->mainWindow(), nullptr);
+    EXPECT_TRUE(session->mainWindow()->isVisible());
+    EXPECT_EQ(env.state.AppPath, QDir::toNativeSeparators(env.dir.path()));
+    EXPECT_EQ(env.state.SystemLanguageName, QStringLiteral("Japanese"));
+    EXPECT_EQ(env.state.LanguageOffset, 10000) << "English chosen on a Japanese system";
+    EXPECT_EQ(session->mainWindow()->windowTitle(), QStringLiteral("Digital Tarvelo Model VT62 Software"));
+    EXPECT_EQ(env.state.ShortDateFormat, QStringLiteral("yyyy/MM/dd")) << "the date conventions were read";
+}
+
+TEST_F(StartUpTest, FirstStartOnAJapaneseSystemAsksForTheLanguageFirst)
+{
+    env.locale.setLanguageName(QStringLiteral("Japanese"));
+    const auto session = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(session);
+    ASSERT_NE(session->languageSelect(), nullptr);
+    EXPECT_EQ(session->mainWindow(), nullptr);
+
+    session->languageSelect()->close();
+    ASSERT_NE(session->mainWindow(), nullptr) << "closing the question opens the main window";
+    EXPECT_EQ(session->mainWindow()->windowTitle(), QStringLiteral("デジタル粉じん計Model VT62ソフトウェア"));
+}
+
+struct SecondCopyCase {
+    const char* language;
+    const char* text;
+    const char* title;
+};
+
+void PrintTo(const SecondCopyCase& c, std::ostream* os)
+{
+    *os << c.language;
+}
+
+class StartUpSecondCopyTest : public StartUpTest, public ::testing::WithParamInterface<SecondCopyCase> {};
+
+TEST_P(StartUpSecondCopyTest, IsRefusedInTheSystemsLanguageAndStartsNothing)
+{
+    const SecondCopyCase& c = GetParam();
+    writeLanguageChoice("Language = 1\r\n");
+    const auto first = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(first);
+
+    test::TestEnvironment second;
+    second.locale.setLanguageName(QString::fromUtf8(c.language));
+    const ApplicationState before = second.state;
+    EXPECT_EQ(StartUp(second.state, second.platform, options), nullptr);
+
+    const auto shown = second.messages.take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(c.text));
+    EXPECT_EQ(shown[0].title, QString::fromUtf8(c.title));
+    EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(shown[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(second.state.AppPath, before.AppPath) << "nothing else runs";
+    EXPECT_EQ(second.state.SystemLanguageName, before.SystemLanguageName);
+    EXPECT_TRUE(first->mainWindow()->isVisible()) << "the first copy is unaffected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartUpSecondCopyTest,
+                         ::testing::Values(SecondCopyCase{"English",
+                                                          "Two or more startings cannot do this application.",
+                                                          "Digital Tarvelo Model VT62 Software"},
+                                           SecondCopyCase{"Japanese", "このアプリケーションは複数起動ができません。",
+                                                          "デジタル粉じん計Model VT62ソフトウェア"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+TEST_F(StartUpTest, LockLeftByACrashedCopyDoesNotBlockTheNextStart)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    test::WriteStaleLock(options.lockPath);
+    const auto session = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(session);
+    EXPECT_NE(session->mainWindow(), nullptr);
+    EXPECT_EQ(env.messages.pending(), 0);
+}
+
+TEST_F(StartUpTest, TheLockGoesWithTheSession)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    auto first = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(first);
+    first.reset();
+    test::TestEnvironment next;
+    EXPECT_TRUE(StartUp(next.state, next.platform, options));
+}
+
+}  // namespace
+}  // namespace tarvelo

@@ -1,0 +1,374 @@
+#include "measure/LiveMeasurement.h"
+
+#include "LiveMeasurementScriptedLine.h"
+#include "i18n/StringTable.h"
+#include "link/InstrumentLink.h"
+#include "measure/RandomSource.h"
+#include "platform/SerialPort.h"
+#include "support/QtPrinters.h"
+#include "support/SimulatorProcess.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tarvelo {
+namespace {
+
+using test::ScriptedLine;
+using State = LiveMeasurement::State;
+
+const QString kLinkError = QStringLiteral("RS232C ERROR.");
+
+class HalfwayRandom final : public RandomSource {
+public:
+    double next() override { return 0.5; }
+};
+
+// A record as the instrument sends it: 30 characters with its CR LF.
+QByteArray Record(int second, double mass = 0.052)
+{
+    return QStringLiteral("14:05:%1;0001234;%2;1.2\r\n")
+        .arg(second, 2, 10, QLatin1Char('0'))
+        .arg(mass, 7, 'f', 3, QLatin1Char('0'))
+        .toLatin1();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// A measurement in debug mode with the samples it completes, idle and ready to start.
+class LiveMeasurementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ApplicationState& s = env.state;
+        s.ProgMode = kFalse;
+        s.MeasureNumber = 5;
+        s.MeasureTime_Minute = 1;
+        s.TWA_Alarm = s.STEL_Alarm = s.C_Alarm = 10;
+        s.MassCFlg = s.MassTWAFlg = s.MassSTELFlg = s.MassIntegratedFlg = kTrue;
+        s.RsPort = QStringLiteral("COM1");
+        s.RsSpeed = QStringLiteral("38400");
+        s.RsParity = QStringLiteral("N");
+        s.RsDataBit = QStringLiteral("8");
+        s.RsStopBit = QStringLiteral("1");
+        s.RsFlow = 1;
+        // Ten milliseconds stand for a second, so the 1 s interval does not cost the test seconds.
+        live.setTimeBaseForTesting(10);
+        QObject::connect(&live, &LiveMeasurement::sampleCompleted, [this](qint32 i, double) { completed << i; });
+        QObject::connect(&live, &LiveMeasurement::finished, [this] { ++finishedCount; });
+    }
+
+    bool waitIdle()
+    {
+        return WaitFor([this] { return live.state() == State::Idle; });
+    }
+
+    test::TestEnvironment env;
+    SerialPort port;
+    InstrumentLink link{env.state, env.platform, port};
+    HalfwayRandom random;
+    LiveMeasurement live{env.state, env.platform, link, random};
+    QList<qint32> completed;
+    int finishedCount = 0;
+};
+
+TEST_F(LiveMeasurementTest, DebugModeTakesNSimulatedSamplesAndEndsByItself)
+{
+    live.start();
+    ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }));
+    EXPECT_EQ(completed, (QList<qint32>{1, 2, 3, 4, 5}));
+    const MeasurementTable& table = env.state.Table;
+    EXPECT_EQ(table.DataCount, 5);
+    EXPECT_EQ(live.counters().CompletedSamples, 5);
+    EXPECT_EQ(env.state.DataPresent, 1);
+    EXPECT_EQ(env.state.DataSaved, 0);
+    EXPECT_FALSE(port.PortOpen()) << "debug mode opens no port";
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table.TimeData[i].toStdString(), "13:45:07");
+        EXPECT_EQ(live.counters().RecordTexts[i].toStdString(), "13:45:07;0000002;001.000;1.2");
+        EXPECT_EQ(table.MassCData[i], 1.0);
+        EXPECT_EQ(table.MassTWAData[i], 1.0);
+        EXPECT_EQ(table.MassIntegratedData[i], i * 1.0);
+    }
+    EXPECT_EQ(live.state(), State::Idle);
+}
+
+TEST_F(LiveMeasurementTest, StopKeepsTheSamplesProcessedSoFar)
+{
+    env.state.MeasureNumber = 100;
+    live.start();
+    ASSERT_TRUE(WaitFor([this] { return completed.size() >= 3; }));
+    live.toggle();
+    ASSERT_TRUE(waitIdle());
+    const qint32 kept = env.state.Table.DataCount;
+    EXPECT_GE(kept, 3);
+    EXPECT_LT(kept, 100);
+    EXPECT_EQ(kept, live.counters().CompletedSamples);
+    EXPECT_EQ(completed.size(), kept);
+    EXPECT_EQ(env.state.DataPresent, 1);
+    EXPECT_EQ(finishedCount, 1);
+}
+
+TEST_F(LiveMeasurementTest, SampleAfterMidnightIsDatedOnTheNextDay)
+{
+    env.clock.set(QDateTime(QDate(2025, 5, 17), QTime(23, 59, 58)));
+    std::vector<double> clocks;
+    QObject::connect(&live, &LiveMeasurement::sampleCompleted, [&](qint32 i, double clock) {
+        clocks.push_back(clock);
+        if (i == 2) env.clock.set(QDateTime(QDate(2025, 5, 18), QTime(0, 0, 1)));
+    });
+    env.state.MeasureNumber = 3;
+    live.start();
+    ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }));
+    EXPECT_EQ(live.counters().StartDateText.toStdString(), "2025/05/18");
+    ASSERT_EQ(clocks.size(), 3u);
+    EXPECT_NEAR(clocks[2] - clocks[1], 3.0 / 86400, 1e-9) << "23:59:58 to 00:00:01 is three seconds, not a day back";
+}
+
+struct StartCheckCase {
+    const char* name;
+    double twa, stel, c;
+    double measureNumber;
+    int seconds;
+    const char* message;  // nullptr: the measurement starts
+};
+
+void PrintTo(const StartCheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LiveMeasurementStartCheckTest : public LiveMeasurementTest,
+                                      public ::testing::WithParamInterface<StartCheckCase> {};
+
+TEST_P(LiveMeasurementStartCheckTest, RefusesBadSettingsBeforeAnythingChanges)
+{
+    const StartCheckCase& c = GetParam();
+    ApplicationState& s = env.state;
+    s.TWA_Alarm = c.twa;
+    s.STEL_Alarm = c.stel;
+    s.C_Alarm = c.c;
+    s.MeasureNumber = c.measureNumber;
+    s.MeasureTime_Minute = static_cast<qint16>(c.seconds);
+    int focusRequests = 0;
+    QObject::connect(&live, &LiveMeasurement::alarmOrderRejected, [&] { ++focusRequests; });
+
+    live.start();
+
+    if (!c.message) {
+        EXPECT_NE(live.state(), State::Idle);
+        live.stop();
+        EXPECT_TRUE(waitIdle());
+        return;
+    }
+    const auto shown = env.messages.take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text.toStdString(), c.message);
+    EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(live.state(), State::Idle);
+    EXPECT_TRUE(completed.isEmpty());
+    EXPECT_EQ(focusRequests, c.twa > c.stel || c.stel > c.c ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, LiveMeasurementStartCheckTest,
+    ::testing::Values(StartCheckCase{"EqualAlarmValuesStart", 1, 1, 1, 5, 1, nullptr},
+                      StartCheckCase{"StelBelowTwa", 0.6, 0.5, 1, 5, 1,
+                                     "It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:"},
+                      StartCheckCase{"CeilingBelowStel", 0.1, 0.3, 0.2, 5, 1,
+                                     "It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:"},
+                      StartCheckCase{"NoSamples", 1, 1, 1, 0, 1, "Number of Data is zero. Redo setup."},
+                      StartCheckCase{"NoSamplesAfterRounding", 1, 1, 1, 0.5, 1, "Number of Data is zero. Redo setup."},
+                      StartCheckCase{"ZeroSecondInterval", 1, 1, 1, 5, 0, "It is over the setting range. Redo setup."},
+                      StartCheckCase{"MoreSamplesThanTheInstrumentHolds", 1, 1, 1, 1e9, 1,
+                                     "It is over the setting range. Redo setup."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveMeasurementTest, UnsavedDataAreOfferedBeforeAStart)
+{
+    env.state.DataPresent = 1;
+    env.state.DataSaved = 0;
+    int saves = 0;
+    QObject::connect(&live, &LiveMeasurement::saveRequested, [&] { ++saves; });
+
+    env.messages.answerNext(MsgAnswer::Yes);
+    live.start();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("Data is not saved. Do you save?")});
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(live.state(), State::Idle) << "Yes saves and starts nothing";
+
+    env.messages.answerNext(MsgAnswer::No);
+    live.start();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("Data is not saved. Do you save?")});
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(env.state.DataPresent, 0) << "No starts the measurement";
+    EXPECT_TRUE(WaitFor([this] { return finishedCount == 1; }));
+}
+
+// Run mode on a line the test plays byte for byte.
+class LiveMeasurementLineTest : public LiveMeasurementTest {
+protected:
+    void SetUp() override
+    {
+        LiveMeasurementTest::SetUp();
+        ASSERT_TRUE(line.ready());
+        env.state.ProgMode = kTrue;
+        // The sample timer comes due while the records are still on their way.
+        live.setTimeBaseForTesting(10);
+        portOverride = std::make_unique<test::PortOverride>(1, line.device());
+    }
+
+    // Starts and returns once the start command is on the line.
+    void startMeasurement(int samples)
+    {
+        env.state.MeasureNumber = samples;
+        live.start();
+        ASSERT_TRUE(line.waitForReceived("D0001\r\n"));
+        ASSERT_EQ(live.state(), State::Measuring);
+    }
+
+    QStringList errorLog() const
+    {
+        return QString::fromLatin1(test::ReadAll(env.path(QStringLiteral("RSErr.log"))))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    ScriptedLine line;
+    std::unique_ptr<test::PortOverride> portOverride;
+};
+
+struct StreamCase {
+    const char* name;
+    QByteArray stream;
+    int samples;
+    QStringList records;   // RecordTexts of the samples taken
+    const char* loggedAs;  // the error log's command name when the line fails, else nullptr
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LiveMeasurementStreamTest : public LiveMeasurementLineTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(LiveMeasurementStreamTest, TakesRecordsAsTheLineDeliversThem)
+{
+    const StreamCase& c = GetParam();
+    startMeasurement(c.samples);
+    // Pieces of three bytes a few milliseconds apart: the end of a record is always behind its start.
+    line.sendInPieces(c.stream, 3, 5);
+    ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }));
+
+    QStringList records;
+    for (qint32 i = 1; i <= env.state.Table.DataCount; ++i) records << live.counters().RecordTexts[i];
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(env.state.Table.DataCount, live.counters().CompletedSamples);
+    EXPECT_EQ(env.state.DataPresent, 1);
+    if (c.loggedAs) {
+        EXPECT_EQ(env.messages.takeTexts(), QStringList{kLinkError});
+        const QStringList log = errorLog();
+        ASSERT_GE(log.size(), 2);
+        EXPECT_TRUE(log.last().contains(QLatin1String(c.loggedAs))) << log.last().toStdString();
+    } else {
+        EXPECT_EQ(env.messages.pending(), 0);
+    }
+    EXPECT_TRUE(line.waitForReceived("D0001\r\nN\r\n")) << "the end stops the instrument's output";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, LiveMeasurementStreamTest,
+    ::testing::Values(StreamCase{"RecordsFollowTheAcknowledgement",
+                                 "AD\r\n" + Record(30) + Record(31),
+                                 2,
+                                 {QString::fromLatin1(Record(30)), QString::fromLatin1(Record(31))},
+                                 nullptr},
+                      StreamCase{"LateAcknowledgementIsDropped",
+                                 "AD\r\n" + Record(30) + "AD\r\n" + Record(31),
+                                 2,
+                                 {QString::fromLatin1(Record(30)), QString::fromLatin1(Record(31))},
+                                 nullptr},
+                      StreamCase{"ShortLineJoinsTheNext",
+                                 "AD\r\n9:5:3;1;000.001\r\n" + Record(30) + Record(31),
+                                 2,
+                                 {QStringLiteral("9:5:3;1;000.001\r\n") + QString::fromLatin1(Record(30)),
+                                  QString::fromLatin1(Record(31))},
+                                 nullptr},
+                      StreamCase{"NoiseBeforeARecordStaysInIt",
+                                 "AD\r\n#?" + Record(30),
+                                 1,
+                                 {QStringLiteral("#?") + QString::fromLatin1(Record(30))},
+                                 nullptr},
+                      StreamCase{"LineThatNeverEndsFailsWithoutGrowing",
+                                 "AD\r\n" + Record(30) + QByteArray(3000, 'x'),
+                                 2,
+                                 {QString::fromLatin1(Record(30))},
+                                 "D Command Data Read"},
+                      StreamCase{"RecordCutOffFails",
+                                 "AD\r\n" + Record(30) + Record(31).left(28),
+                                 2,
+                                 {QString::fromLatin1(Record(30))},
+                                 "D Command Data Read"},
+                      StreamCase{"NoAcknowledgementFails", Record(30) + Record(31) + Record(32), 2, {}, "D Command"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveMeasurementLineTest, SilentInstrumentLeavesTheMeasurementWaitingUntilStopped)
+{
+    startMeasurement(3);
+    line.send("AD\r\n" + Record(30) + Record(31).left(10));
+    ASSERT_TRUE(WaitFor([this] { return completed.size() == 1; }));
+    // Nothing more comes; the cycle waits as long as it takes, without a message, until the user
+    // presses "Measure End" (which, as a click would, arrives while the cycle waits).
+    State whileSilent = State::Idle;
+    qsizetype messagesWhileSilent = -1;
+    QTimer::singleShot(1500, &live, [&] {
+        whileSilent = live.state();
+        messagesWhileSilent = env.messages.pending();
+        live.toggle();
+    });
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(whileSilent, State::Measuring);
+    EXPECT_EQ(messagesWhileSilent, 0);
+    EXPECT_EQ(env.state.Table.DataCount, 1) << "the sample being received is dropped";
+    EXPECT_EQ(env.state.DataPresent, 1);
+    EXPECT_EQ(env.messages.pending(), 0);
+}
+
+TEST_F(LiveMeasurementLineTest, UnpluggedAdapterIsALinkErrorThatKeepsTheSamples)
+{
+    startMeasurement(10);
+    line.send("AD\r\n" + Record(30) + Record(31));
+    ASSERT_TRUE(WaitFor([this] { return completed.size() == 2; }));
+    line.unplug();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kLinkError});
+    EXPECT_EQ(env.state.Table.DataCount, 2);
+    EXPECT_EQ(env.state.Table.TimeData[2].toStdString(), "14:05:31");
+    EXPECT_EQ(env.state.DataPresent, 1);
+    EXPECT_FALSE(port.PortOpen());
+}
+
+TEST_F(LiveMeasurementLineTest, PortThatCannotOpenLeavesTheWindowIdle)
+{
+    portOverride.reset();
+    portOverride = std::make_unique<test::PortOverride>(1, env.path(QStringLiteral("no-such-device")));
+    env.state.MeasureNumber = 3;
+    live.start();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("COM1") + ResString(env.state, 217)});
+    EXPECT_EQ(live.state(), State::Idle);
+    EXPECT_EQ(finishedCount, 0);
+}
+
+}  // namespace
+}  // namespace tarvelo
