@@ -25,6 +25,8 @@
 #include "measure/LiveView.h"
 #include "measure/MeasurementTableModel.h"
 #include "measure/RandomSource.h"
+#include "measure/RecoveryFile.h"
+#include "measure/RecoveryRecorder.h"
 #include "measure/Resources.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
@@ -126,6 +128,8 @@ FrmMenu::FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent)
     buildMenus();
     buildToolbar();
     buildCentralArea();
+    // Connected before the window's own handlers, so each sample is on disk before it is drawn.
+    m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform.clock);
     connectMeasurement();
 
     m_foregroundWatch.setObjectName(QStringLiteral("Timer4"));
@@ -526,8 +530,9 @@ void FrmMenu::SaveCommand()
     setPointer(Pointer::Wait);
     const MeasurementTable& table = m_state.Table;
     const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
-    SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()), kFactor,
-                 table.DataCount, SevenColumnLayout);
+    if (SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()),
+                     kFactor, table.DataCount, SevenColumnLayout))
+        RemoveRecoveryFile(m_state);
     applyPointerRule();
     m_state.DataSaved = 1;
 }

@@ -27,6 +27,7 @@ class Chart;
 class Grid;
 class InstrumentLink;
 class LiveView;
+class RecoveryRecorder;
 class SerialPort;
 class SystemPortCatalog;
 class SystemVolumeCatalog;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<SystemVolumeCatalog> m_volumes;
     std::vector<QPointer<TarveloDialog>> m_dialogs;
     std::unique_ptr<LiveMeasurement> m_measurement;
+    std::unique_ptr<RecoveryRecorder> m_recovery;
     QTimer m_foregroundWatch;  // Timer4
     Pointer m_pointer = Pointer::Default;
     bool m_closing = false;

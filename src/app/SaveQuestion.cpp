@@ -2,6 +2,7 @@
 
 #include "app/ApplicationState.h"
 #include "i18n/StringTable.h"
+#include "measure/RecoveryFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
@@ -12,6 +13,8 @@ SaveAnswer AskToSaveUnsavedData(const ApplicationState& state, Platform& platfor
     if (state.DataPresent != 1 || state.DataSaved != 0) return SaveAnswer::NotAsked;
     const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, 228), MsgButtons::YesNo, MsgIcon::Critical,
                                          ResString(state, 101));
+    // No lets the data go: they are not offered again at the next start.
+    if (answer == MsgAnswer::No) RemoveRecoveryFile(state);
     return answer == MsgAnswer::Yes ? SaveAnswer::Yes : SaveAnswer::No;
 }
 

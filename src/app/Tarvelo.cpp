@@ -4,6 +4,7 @@
 #include "app/AppPath.h"
 #include "app/ApplicationState.h"
 #include "app/FrmMenu.h"
+#include "app/RecoveryOffer.h"
 #include "app/SingleInstanceLock.h"
 #include "i18n/FrmLanguageSelect.h"
 #include "i18n/Language.h"
@@ -49,6 +50,7 @@ void TarveloSession::showMainWindow()
     m_mainWindow = std::make_unique<FrmMenu>(m_state, m_platform);
     connect(m_mainWindow.get(), &FrmMenu::shutDown, this, &TarveloSession::ended);
     m_mainWindow->show();
+    OfferRecoveredMeasurement(m_state, m_platform);
     emit mainWindowShown(m_mainWindow.get());
 }
 

@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+
 namespace tarvelo {
 namespace {
 
 constexpr int kFirstId = 101;
-constexpr int kLastId = 301;
 constexpr int kEnglishOffset = 10000;
 
 struct Entry {
@@ -44,6 +45,17 @@ const QHash<int, Entry>& table()
     return entries;
 }
 
+// The highest id of the table, so a text added to it needs no second edit here.
+int lastId()
+{
+    static const int last = [] {
+        int highest = kFirstId;
+        for (auto it = table().cbegin(); it != table().cend(); ++it) highest = std::max(highest, it.key());
+        return highest;
+    }();
+    return last;
+}
+
 }  // namespace
 
 QString EnglishText(int id)
@@ -59,8 +71,8 @@ QString JapaneseText(int id)
 QString ResString(const ApplicationState& state, int id)
 {
     const int key = id + state.LanguageOffset;
-    if (key >= kFirstId + kEnglishOffset && key <= kLastId + kEnglishOffset) return EnglishText(key - kEnglishOffset);
-    if (key < kFirstId || key > kLastId) return QString();
+    if (key >= kFirstId + kEnglishOffset && key <= lastId() + kEnglishOffset) return EnglishText(key - kEnglishOffset);
+    if (key < kFirstId || key > lastId()) return QString();
     return state.SystemLanguageName == QLatin1String("Japanese") ? JapaneseText(key) : EnglishText(key);
 }
 

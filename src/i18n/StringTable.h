@@ -6,8 +6,8 @@ namespace tarvelo {
 
 struct ApplicationState;
 
-// The text of string-table id + LanguageOffset. Ids 101 to 301 give the Japanese text on a Japanese
-// system and the English one elsewhere; ids 10101 to 10301 always give the English text.
+// The text of string-table id + LanguageOffset. The table's ids (101 up) give the Japanese text on a
+// Japanese system and the English one elsewhere; the same ids plus 10000 always give the English text.
 QString ResString(const ApplicationState& state, int id);
 
 // The raw table entries, for the tests and for tools that list every text.

@@ -8,7 +8,7 @@ using namespace tarvelo;
 
 TEST(StringTable, HoldsEveryIdInBothLanguages)
 {
-    for (int id = 101; id <= 300; ++id) {
+    for (int id = 101; id <= 303; ++id) {
         if (id == 186) continue;  // the empty warning text
         EXPECT_FALSE(EnglishText(id).isEmpty()) << id;
         EXPECT_FALSE(JapaneseText(id).isEmpty()) << id;

@@ -1,0 +1,72 @@
+#include "app/RecoveryOffer.h"
+
+#include "app/ApplicationState.h"
+#include "files/DataSaveLoad.h"
+#include "i18n/StringTable.h"
+#include "measure/RecoveryFile.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+namespace tarvelo {
+namespace {
+
+constexpr int kStringTitle = 101;
+constexpr int kStringAllFiles = 219;
+constexpr int kStringSaveRecovered = 302;
+constexpr int kStringRecoveryDamaged = 303;
+// The same dialog as the main window's Save command.
+const QString kCsvFilter = QStringLiteral("CSV FILE (*.csv)|*.CSV|");
+constexpr int kCsvFilterIndex = 2;
+
+std::optional<QString> chooseDataFile(const ApplicationState& state, Platform& platform)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.initialFolder = state.DefaultFolder;
+    request.filter = ResString(state, kStringAllFiles) + QStringLiteral(" (*.*)|*.*|") + kCsvFilter;
+    request.selectedFilter = kCsvFilterIndex;
+    return ChooseFile(platform.fileDialogs, request);
+}
+
+}  // namespace
+
+void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform)
+{
+    RecoveryFile file(RecoveryFile::PathIn(state.AppPath));
+    RecoveryFile::ReadResult read = file.read();
+    switch (read.status) {
+        case RecoveryFile::Status::Missing:
+            return;
+        case RecoveryFile::Status::NothingToSave:
+            file.remove();
+            return;
+        case RecoveryFile::Status::Damaged:
+            ShowMessage(platform.messages, ResString(state, kStringRecoveryDamaged), MsgButtons::Ok,
+                        MsgIcon::Exclamation, ResString(state, kStringTitle));
+            file.remove();
+            return;
+        case RecoveryFile::Status::Recovered:
+            break;
+    }
+
+    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStringSaveRecovered), MsgButtons::YesNo,
+                                         MsgIcon::Exclamation, ResString(state, kStringTitle));
+    if (answer != MsgAnswer::Yes) {
+        file.remove();
+        return;
+    }
+    const std::optional<QString> path = chooseDataFile(state, platform);
+    if (!path) return;
+
+    // The data file is written from a table of its own, so the empty main window stays as it is.
+    RecoveredMeasurement& recovered = *read.measurement;
+    ApplicationState saving = state;
+    saving.Table = std::move(recovered.table);
+    const RecoveryHeader& header = recovered.header;
+    if (SaveDataFile(saving, platform, *path, header.dateText, header.kFactorText, saving.Table.DataCount,
+                     SevenColumnLayout))
+        file.remove();
+}
+
+}  // namespace tarvelo

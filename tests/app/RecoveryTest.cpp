@@ -1,0 +1,276 @@
+#include "FrmMenuFixture.h"
+
+#include "app/RecoveryOffer.h"
+#include "files/DataSaveLoad.h"
+#include "measure/RecoveryFile.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace tarvelo {
+namespace {
+
+using test::WaitFor;
+using State = LiveMeasurement::State;
+
+const QString kSaveQuestion = QStringLiteral("Data is not saved. Do you save?");
+const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+const QString kOffer = QStringLiteral("The previous measurement was not saved. Do you save it now?");
+
+// Warnings of one category, taken instead of failing the test; the rest go to the test's handler.
+class CapturedWarnings {
+public:
+    explicit CapturedWarnings(const char* category)
+    {
+        s_category = category;
+        s_texts.clear();
+        s_previous = qInstallMessageHandler(&CapturedWarnings::handle);
+    }
+    ~CapturedWarnings() { qInstallMessageHandler(s_previous); }
+    QStringList texts() const { return s_texts; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && context.category && std::strcmp(context.category, s_category) == 0)
+            s_texts << message;
+        else
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline const char* s_category = nullptr;
+    static inline QStringList s_texts;
+};
+
+class RecoveryTest : public test::FrmMenuFixture {
+public:
+    void answer(MsgAnswer a) { env.messages.answerNext(a); }
+    void choose(std::optional<QString> path) { env.fileDialogs.chooseNext(std::move(path)); }
+    QString file(const char* name) const { return env.path(QLatin1String(name)); }
+    void waitIdle()
+    {
+        ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
+    }
+    QPushButton* command(const char* name) const { return child<QPushButton>(name); }
+
+    QString recoveryPath() const { return RecoveryFile::PathIn(env.state.AppPath); }
+
+    // Samples in the recovery file; nullopt when there is none.
+    std::optional<qint32> samplesOnDisk() const
+    {
+        const RecoveryFile::ReadResult read = RecoveryFile(recoveryPath()).read();
+        if (read.status == RecoveryFile::Status::Missing) return std::nullopt;
+        EXPECT_EQ(read.status, RecoveryFile::Status::Recovered);
+        return read.measurement ? read.measurement->table.DataCount : 0;
+    }
+
+    void closeDialogs()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("tarvelo::TarveloDialog") && top->isVisible()) top->close();
+    }
+};
+
+TEST_F(RecoveryTest, EverySampleIsOnDiskOnceItIsInTheTableAndStaysAfterTheEnd)
+{
+    std::vector<std::optional<qint32>> seen;
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, [&](qint32 i, double) {
+        const RecoveryFile::ReadResult read = RecoveryFile(recoveryPath()).read();
+        seen.push_back(read.measurement ? std::optional(read.measurement->table.DataCount) : std::nullopt);
+        if (read.measurement) {
+            EXPECT_EQ(read.measurement->table.MassTWAData[static_cast<std::size_t>(i)],
+                      env.state.Table.MassTWAData[static_cast<std::size_t>(i)]);
+        }
+        env.clock.advanceSeconds(1);
+    });
+    measure(4);
+    EXPECT_EQ(seen, (std::vector<std::optional<qint32>>{1, 2, 3, 4}));
+
+    const RecoveryFile::ReadResult read = RecoveryFile(recoveryPath()).read();
+    ASSERT_EQ(read.status, RecoveryFile::Status::Recovered);
+    const RecoveredMeasurement& recovered = *read.measurement;
+    EXPECT_EQ(recovered.header.dateText, QStringLiteral("2025/05/17"));
+    EXPECT_EQ(recovered.header.kFactorText, QStringLiteral("1.2"));
+    EXPECT_EQ(recovered.header.started, QDateTime(QDate(2025, 5, 17), QTime(13, 45, 7)));
+    const MeasurementTable& table = env.state.Table;
+    for (std::size_t k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(recovered.table.TimeData[k], table.TimeData[k]);
+        EXPECT_EQ(recovered.table.MassCData[k], table.MassCData[k]);
+        EXPECT_EQ(recovered.table.MassSTELData[k], table.MassSTELData[k]);
+        EXPECT_EQ(recovered.table.RelativeIntegratedData[k], table.RelativeIntegratedData[k]);
+        EXPECT_EQ(recovered.table.MassIntegratedData[k], table.MassIntegratedData[k]);
+    }
+}
+
+// What happens to the file of a finished, unsaved measurement of three samples.
+struct LifecycleCase {
+    const char* name;
+    std::function<void(RecoveryTest&)> command;
+    QStringList messages;
+    std::optional<qint32> samplesLeft;  // nullopt: the file is gone
+};
+
+void PrintTo(const LifecycleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecoveryLifecycleTest : public RecoveryTest, public ::testing::WithParamInterface<LifecycleCase> {};
+
+TEST_P(RecoveryLifecycleTest, StaysUntilTheDataAreSavedOrLetGo)
+{
+    const LifecycleCase& c = GetParam();
+    measure(3);
+    ASSERT_EQ(samplesOnDisk(), 3);
+    c.command(*this);
+    EXPECT_EQ(env.messages.takeTexts(), c.messages);
+    EXPECT_EQ(samplesOnDisk(), c.samplesLeft);
+    closeDialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RecoveryLifecycleTest,
+    ::testing::Values(LifecycleCase{"SaveWritesTheFile",
+                                    [](RecoveryTest& t) {
+                                        t.choose(t.file("saved.csv"));
+                                        t.window->SaveCommand();
+                                    },
+                                    {},
+                                    std::nullopt},
+                      LifecycleCase{"SaveCancelled",
+                                    [](RecoveryTest& t) {
+                                        t.choose(std::nullopt);
+                                        t.window->SaveCommand();
+                                    },
+                                    {},
+                                    3},
+                      LifecycleCase{"SaveFails",
+                                    [](RecoveryTest& t) {
+                                        t.choose(t.file("gone/saved.csv"));
+                                        t.window->SaveCommand();
+                                    },
+                                    {kSaveFailed},
+                                    3},
+                      LifecycleCase{"StartYesSaves",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::Yes);
+                                        t.choose(t.file("saved.csv"));
+                                        t.command("Command1")->click();
+                                    },
+                                    {kSaveQuestion},
+                                    std::nullopt},
+                      // The data are let go with the answer, even when the new measurement brings no sample.
+                      LifecycleCase{"StartNoThenStoppedAtOnce",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::No);
+                                        t.command("Command1")->click();
+                                        t.command("Command1")->click();
+                                        t.waitIdle();
+                                    },
+                                    {kSaveQuestion},
+                                    std::nullopt},
+                      LifecycleCase{"StartNoThenTheNewMeasurementTakesItsPlace",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::No);
+                                        t.env.state.MeasureNumber = 2;
+                                        t.command("Command1")->click();
+                                        t.waitIdle();
+                                    },
+                                    {kSaveQuestion},
+                                    2},
+                      LifecycleCase{"OpenNo",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::No);
+                                        t.window->OpenCommand();
+                                    },
+                                    {kSaveQuestion},
+                                    std::nullopt},
+                      LifecycleCase{"OpenYesButTheSaveIsCancelled",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::Yes);
+                                        t.window->OpenCommand();
+                                    },
+                                    {kSaveQuestion},
+                                    3},
+                      LifecycleCase{"GraphSettingsNo",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::No);
+                                        t.action("MenuGraphSetting")->trigger();
+                                    },
+                                    {kSaveQuestion},
+                                    std::nullopt},
+                      LifecycleCase{"DataTransferNo",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::No);
+                                        t.command("Command3")->click();
+                                    },
+                                    {kSaveQuestion},
+                                    std::nullopt},
+                      LifecycleCase{"ShutdownNo",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::No);
+                                        t.window->close();
+                                    },
+                                    {kSaveQuestion},
+                                    std::nullopt},
+                      LifecycleCase{"ShutdownYesButTheSaveIsCancelled",
+                                    [](RecoveryTest& t) {
+                                        t.answer(MsgAnswer::Yes);
+                                        t.window->close();
+                                    },
+                                    {kSaveQuestion},
+                                    3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryTest, AMeasurementDroppedAtShutdownIsOfferedAtTheNextStart)
+{
+    env.state.MeasureNumber = 1000;
+    command("Command1")->click();
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().counters().CompletedSamples >= 3; }));
+    window->close();
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
+    const qint32 taken = window->measurement().counters().CompletedSamples;
+    const MeasurementTable table = env.state.Table;
+    window.reset();
+    EXPECT_EQ(env.messages.pending(), 0) << "nothing was asked: the measurement was still running";
+    ASSERT_EQ(samplesOnDisk(), taken);
+
+    // The next start, as start-up runs it once the main window is shown.
+    test::TestEnvironment next;
+    next.state.AppPath = env.state.AppPath;
+    next.state.DefaultFolder = env.dir.path();
+    const QString saved = env.path(QStringLiteral("recovered.csv"));
+    next.messages.answerNext(MsgAnswer::Yes);
+    next.fileDialogs.chooseNext(saved);
+    OfferRecoveredMeasurement(next.state, next.platform);
+    EXPECT_EQ(next.messages.takeTexts(), QStringList{kOffer});
+    EXPECT_EQ(samplesOnDisk(), std::nullopt);
+
+    // The file is the one the Save command would have written on the day of the measurement.
+    ApplicationState expected = env.state;
+    expected.Table = table;
+    const QString reference = env.path(QStringLiteral("reference.csv"));
+    ASSERT_TRUE(SaveDataFile(expected, env.platform, reference, QStringLiteral("2025/05/17"), QStringLiteral("1.2"),
+                             taken, SevenColumnLayout));
+    EXPECT_EQ(test::ReadAll(saved), test::ReadAll(reference));
+}
+
+TEST_F(RecoveryTest, AFolderThatTakesNoFileIsLoggedOnceAndTheMeasurementGoesOn)
+{
+    env.state.AppPath = env.path(QStringLiteral("gone"));
+    const CapturedWarnings warnings("tarvelo.recovery");
+    measure(3);
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(warnings.texts().size(), 1) << warnings.texts().join(u'\n').toStdString();
+    EXPECT_EQ(env.state.DataPresent, 1);
+}
+
+}  // namespace
+}  // namespace tarvelo
