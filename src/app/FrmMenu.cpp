@@ -206,12 +206,12 @@ void FrmMenu::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(24, 24));
-    const auto button = [this](const ToolbarButton& spec) {
-        QIcon icon = QIcon::fromTheme(QLatin1String(spec.themeIcon));
-        if (icon.isNull()) icon = style()->standardIcon(spec.fallback);
-        QAction* action = m_toolbar->addAction(icon, QLatin1String(spec.key));
-        action->setObjectName(QLatin1String(spec.key));
-        action->setToolTip(QLatin1String(spec.key));
+    const auto button = [this](const ToolbarButton& entry) {
+        QIcon icon = QIcon::fromTheme(QLatin1String(entry.themeIcon));
+        if (icon.isNull()) icon = style()->standardIcon(entry.fallback);
+        QAction* action = m_toolbar->addAction(icon, QLatin1String(entry.key));
+        action->setObjectName(QLatin1String(entry.key));
+        action->setToolTip(QLatin1String(entry.key));
         return action;
     };
     m_toolOpen = button(kToolbarButtons[0]);

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
          QStringLiteral("Real seconds per instrument second (0.1: a 1 s record every 100 ms). Default 1."),
          QStringLiteral("F")},
         {QStringLiteral("profile"), QStringLiteral("Mass concentration profile (see above). Default wave."),
-         QStringLiteral("SPEC")},
+         QStringLiteral("PROFILE")},
         {QStringLiteral("records"), QStringLiteral("Stored records from FILE (see above)."), QStringLiteral("FILE")},
         {QStringLiteral("kfactor"), QStringLiteral("K-factor x 1000 at start, as \"E\" sets it. Default 1.2."),
          QStringLiteral("K")},
