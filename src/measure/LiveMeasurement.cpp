@@ -83,6 +83,8 @@ void LiveMeasurement::stopTimers()
 
 int LiveMeasurement::scaled(int ms) const
 {
+    // A time base of 0 leaves no wait at all: each timer fires when the event loop next comes round.
+    if (m_msPerSecond == 0) return 0;
     return std::max(1, static_cast<int>(static_cast<qint64>(ms) * m_msPerSecond / 1000));
 }
 

@@ -69,7 +69,7 @@ public:
     double sampleClock(qint32 i) const;
 
     // Tests only: the milliseconds that stand for one second of the sampling interval (1000 for
-    // users), so a measurement at 1 s runs without waiting seconds per sample.
+    // users), so a measurement at 1 s runs without waiting seconds per sample; 0 leaves no wait.
     void setTimeBaseForTesting(int msPerSecond) { m_msPerSecond = msPerSecond; }
 
 signals:
