@@ -61,7 +61,7 @@ QByteArray headerText(const RecoveryHeader& header)
     QByteArray text = kTitleLine + kLineEnd;
     text += kDateKey + singleField(header.dateText, false).toUtf8() + kLineEnd;
     text += kKFactorKey + singleField(header.kFactorText, false).toUtf8() + kLineEnd;
-    text += kStartKey + header.started.toString(Qt::ISODate).toUtf8() + kLineEnd;
+    text += kStartKey + header.started.toString(Qt::ISODateWithMs).toUtf8() + kLineEnd;
     return text;
 }
 

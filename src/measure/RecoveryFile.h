@@ -28,8 +28,9 @@ struct RecoveredMeasurement {
 // in, so a crash or a power cut between the end of a measurement and its save loses nothing.
 //
 // The file is text in UTF-8 with CR LF line ends: a title line, the header lines "Date,",
-// "K Factor," and "Start," (ISO date and time), then one line per sample with the seven columns of
-// a data file, every number in full precision. A line counts only once its line end is on disk.
+// "K Factor," and "Start," (ISO date and time with milliseconds), then one line per sample with
+// the seven columns of a data file, every number in full precision. A line counts only once its
+// line end is on disk.
 class RecoveryFile {
 public:
     enum class Status {

@@ -17,7 +17,7 @@ namespace {
 const RecoveryHeader kHeader{QStringLiteral("2025/05/17"), QStringLiteral("1.2"),
                              QDateTime(QDate(2025, 5, 17), QTime(13, 45, 7))};
 const QByteArray kHeaderText =
-    "Tarvelo recovery file,1\r\nDate,2025/05/17\r\nK Factor,1.2\r\nStart,2025-05-17T13:45:07\r\n";
+    "Tarvelo recovery file,1\r\nDate,2025/05/17\r\nK Factor,1.2\r\nStart,2025-05-17T13:45:07.000\r\n";
 
 // Values a rounding form would change: sums that are not short decimals, a tiny and a large value.
 void FillTwoSamples(MeasurementTable& table)
