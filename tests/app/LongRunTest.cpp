@@ -20,25 +20,19 @@ using test::WaitFor;
 using State = LiveMeasurement::State;
 
 #if defined(TARVELO_SANITIZED)
-// Under the sanitizers a sample costs several times as much and freed memory is held back for a
-// while: a tenth of the run still shows every sample surviving, and its memory and answer times are
-// only reported.
+// Under the sanitizers a sample costs several times as much: a tenth of the run still shows every
+// sample surviving.
 constexpr qint32 kSamples = 6550;
-constexpr bool kFiguresHold = false;
 #else
 // The most samples a measurement takes.
 constexpr qint32 kSamples = 65500;
-constexpr bool kFiguresHold = true;
 #endif
 // Memory is looked at from here on: by then every structure that grows has had its first growth.
 constexpr qint32 kSettledSample = 1000;
 constexpr qint32 kMemoryEverySamples = 500;
-// The table for all samples is allocated at the start. What is left to grow are the texts of each
-// sample (time, K-factor, raw record: about 200 bytes) and the chart's points (six series of 16
-// bytes): some 20 MB for 65,500 samples. Twice that is the limit.
-constexpr double kGrowthLimitMegabytes = 40;
+// The memory growth after it and the slowest answer to a click are reported, not asserted: figures
+// of speed and memory belong to the benchmarks (bench_live_memory, bench_live_latency).
 constexpr int kClickEveryMs = 200;
-constexpr qint64 kClickAnswerLimitMs = 100;
 constexpr int kRunTimeoutMs = 280 * 1000;
 
 double ResidentMegabytes()
@@ -132,10 +126,6 @@ TEST_F(LongRunTest, EverySampleOfTheLongestMeasurementSurvivesSaveAndReopenWhile
     EXPECT_EQ(env.messages.pending(), 0);
     EXPECT_GT(settled, 0) << "resident memory was read";
     EXPECT_GT(probe.answered(), 10);
-    if (kFiguresHold) {
-        EXPECT_LT(growth, kGrowthLimitMegabytes);
-        EXPECT_LE(probe.worstMs(), kClickAnswerLimitMs);
-    }
 
     // Every sample is in the recovery file as the measurement computed it.
     const RecoveryFile::ReadResult recovered = RecoveryFile(RecoveryFile::PathIn(env.state.AppPath)).read();
