@@ -17,6 +17,7 @@
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
+#include "files/DataFileRequest.h"
 #include "instrument/FrmDataRead.h"
 #include "instrument/FrmTarveloSetting.h"
 #include "link/InstrumentLink.h"
@@ -75,11 +76,8 @@ constexpr int kStringIntegratedView = 276;
 constexpr int kStringAlarmReset = 287;
 constexpr int kStringAlarmValue = 284;
 constexpr int kStringUnit = 283;
-constexpr int kStringAllFiles = 219;
 constexpr int kAlarmLabelIds[3] = {280, 281, 282};
 
-const QString kCsvFilter = QStringLiteral("CSV FILE (*.csv)|*.CSV|");
-constexpr int kCsvFilterIndex = 2;
 
 // The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
 // has none.
@@ -507,19 +505,6 @@ void FrmMenu::applyPointerRule()
     setPointer(m_command4->text() == ResString(m_state, kStringZoomOn) ? Pointer::Default : Pointer::Zoom);
 }
 
-namespace {
-
-FileDialogRequest DataFileRequest(const ApplicationState& state, FileDialogRequest::Mode mode)
-{
-    FileDialogRequest request;
-    request.mode = mode;
-    request.initialFolder = state.DefaultFolder;
-    request.filter = ResString(state, kStringAllFiles) + QStringLiteral(" (*.*)|*.*|") + kCsvFilter;
-    request.selectedFilter = kCsvFilterIndex;
-    return request;
-}
-
-}  // namespace
 
 void FrmMenu::SaveCommand()
 {

@@ -1,6 +1,7 @@
 #include "app/RecoveryOffer.h"
 
 #include "app/ApplicationState.h"
+#include "files/DataFileRequest.h"
 #include "files/DataSaveLoad.h"
 #include "i18n/StringTable.h"
 #include "measure/RecoveryFile.h"
@@ -12,21 +13,12 @@ namespace tarvelo {
 namespace {
 
 constexpr int kStringTitle = 101;
-constexpr int kStringAllFiles = 219;
 constexpr int kStringSaveRecovered = 302;
 constexpr int kStringRecoveryDamaged = 303;
 // The same dialog as the main window's Save command.
-const QString kCsvFilter = QStringLiteral("CSV FILE (*.csv)|*.CSV|");
-constexpr int kCsvFilterIndex = 2;
-
 std::optional<QString> chooseDataFile(const ApplicationState& state, Platform& platform)
 {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Save;
-    request.initialFolder = state.DefaultFolder;
-    request.filter = ResString(state, kStringAllFiles) + QStringLiteral(" (*.*)|*.*|") + kCsvFilter;
-    request.selectedFilter = kCsvFilterIndex;
-    return ChooseFile(platform.fileDialogs, request);
+    return ChooseFile(platform.fileDialogs, DataFileRequest(state, FileDialogRequest::Mode::Save));
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "files/DataFileRequest.h"
+
+#include "app/ApplicationState.h"
+#include "i18n/StringTable.h"
+
+namespace tarvelo {
+namespace {
+
+constexpr int kStringAllFiles = 219;
+const QLatin1String kFilters(" (*.*)|*.*|CSV FILE (*.csv)|*.CSV|");
+constexpr int kCsvFilterIndex = 2;
+
+}  // namespace
+
+FileDialogRequest DataFileRequest(const ApplicationState& state, FileDialogRequest::Mode mode)
+{
+    FileDialogRequest request;
+    request.mode = mode;
+    request.initialFolder = state.DefaultFolder;
+    request.filter = ResString(state, kStringAllFiles) + kFilters;
+    request.selectedFilter = kCsvFilterIndex;
+    return request;
+}
+
+}  // namespace tarvelo
