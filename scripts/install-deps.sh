@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, `make run` and `make bench` (gnuplot, the peer of the
 # render benchmark) need, only when some are missing.
-# With the argument "fuzz" also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`.
+# With the argument "fuzz" also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`;
+# with "package" the tools that check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -13,8 +14,12 @@ packages=(
   fonts-ipafont-gothic fontconfig
   qt6-qpa-plugins
   gnuplot-nox
+  qcoro-qt6-dev libpng-dev qt6-translations-l10n
+  libmosquitto-dev mosquitto openssl
+  clang-format
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+[ "${1:-}" = package ] && packages+=(lintian appstream dpkg-dev fakeroot)
 
 missing=()
 for p in "${packages[@]}"; do
