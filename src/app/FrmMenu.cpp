@@ -78,7 +78,6 @@ constexpr int kStringAlarmValue = 284;
 constexpr int kStringUnit = 283;
 constexpr int kAlarmLabelIds[3] = {280, 281, 282};
 
-
 // The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
 // has none.
 struct ToolbarButton {
@@ -504,7 +503,6 @@ void FrmMenu::applyPointerRule()
 {
     setPointer(m_command4->text() == ResString(m_state, kStringZoomOn) ? Pointer::Default : Pointer::Zoom);
 }
-
 
 void FrmMenu::SaveCommand()
 {

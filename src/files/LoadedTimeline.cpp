@@ -72,8 +72,7 @@ std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& se
     // other texts (an AM/PM word) go to the user's rules, whose reading stands in only when it keeps
     // the minutes and seconds found above.
     if (!digitsAndSeparatorsOnly(timeText, separator))
-        if (const auto time = locale.readTime(timeText);
-            time && time->minute() == minutes && time->second() == seconds)
+        if (const auto time = locale.readTime(timeText); time && time->minute() == minutes && time->second() == seconds)
             return ToDayFraction(*time);
     return (hours * 3600 + minutes * 60 + seconds) / 86400;
 }

@@ -53,7 +53,9 @@ public:
 class FixedLocaleSource final : public LocaleSource {
 public:
     explicit FixedLocaleSource(RegionalSettings settings = {}, QString language = QStringLiteral("English"))
-        : m_settings(std::move(settings)), m_language(std::move(language)) {}
+        : m_settings(std::move(settings)), m_language(std::move(language))
+    {
+    }
     RegionalSettings settings() const override { return m_settings; }
     QString languageName() const override { return m_language; }
     void setSettings(RegionalSettings settings) { m_settings = std::move(settings); }

@@ -8,10 +8,13 @@ namespace {
 MsgAnswer defaultAnswer(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::OkCancel:
-    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Cancel;
     }
     return MsgAnswer::Ok;
 }
