@@ -111,9 +111,4 @@ ClockLine SplitClockLine(const QByteArray& line)
     return {text.mid(0, 10), text.mid(11, 8)};
 }
 
-bool IsClockLineRead(const QByteArray& read)
-{
-    return read.size() >= 16 && read.endsWith("\r\n");
-}
-
 }  // namespace tarvelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LineFraming.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -41,10 +43,7 @@ struct ClockLine {
     QString date;
     QString time;
 };
+// The date and time of a read that IsClockLineRead took as the clock line.
 ClockLine SplitClockLine(const QByteArray& line);
-// A read that counts as the clock line: ends with CR LF and is at least 16 characters long.
-bool IsClockLineRead(const QByteArray& read);
-inline constexpr int kClockLineLength = 21;
-inline constexpr int kClockLineReads = 100;
 
 }  // namespace tarvelo

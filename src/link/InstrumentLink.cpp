@@ -2,6 +2,7 @@
 
 #include "app/ApplicationState.h"
 #include "link/ErrorLog.h"
+#include "link/LineFraming.h"
 #include "link/RS232C.h"
 #include "platform/SerialPort.h"
 
@@ -62,11 +63,6 @@ const CommandRule* RuleFor(char letter)
     const auto* rule = std::find_if(std::begin(kCommandRules), std::end(kCommandRules),
                                     [letter](const CommandRule& r) { return r.letter == letter; });
     return rule == std::end(kCommandRules) ? nullptr : rule;
-}
-
-bool IsAcknowledgement(const QByteArray& read, char letter)
-{
-    return read.size() >= 4 && read[0] == 'A' && read[1] == letter && read.endsWith(kLineEnd);
 }
 
 // Anything outside printable ASCII, a line break above all, would let a parameter send a second
