@@ -2,7 +2,9 @@
 
 #include "app/ApplicationState.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace tarvelo {
@@ -36,8 +38,59 @@ void TarveloDialog::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+bool TarveloDialog::runExchange(ExchangeRunner& runner, std::vector<QObject*> busyControls,
+                                ExchangeRunner::Exchange exchange, ExchangeRunner::Overlap overlap)
+{
+    watch(runner);
+    // The controls are taken when the exchange really starts, which for a queued one is later.
+    return runner.run(
+        [this, controls = std::move(busyControls), exchange = std::move(exchange)] {
+            m_busyControls = controls;
+            showBusy(true);
+            return exchange();
+        },
+        overlap);
+}
+
+void TarveloDialog::watch(ExchangeRunner& runner)
+{
+    if (m_runner == &runner) return;
+    m_runner = &runner;
+    connect(&runner, &ExchangeRunner::busyChanged, this, [this](bool busy) {
+        if (!busy) showBusy(false);
+    });
+    connect(&runner, &ExchangeRunner::idle, this, [this] {
+        if (m_closeAfterExchange) QTimer::singleShot(0, this, &QWidget::close);
+    });
+}
+
+void TarveloDialog::showBusy(bool busy)
+{
+    // An exchange with no controls to hold (the clock's own reads) leaves the pointer alone.
+    if (busy == m_showingBusy || (busy && m_busyControls.empty())) return;
+    m_showingBusy = busy;
+    // Widgets and actions alike have the property; the File menu's action is among the controls.
+    for (QObject* control : m_busyControls) control->setProperty("enabled", !busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void TarveloDialog::closeEvent(QCloseEvent* event)
 {
+    // A close that comes after the dialog has closed (a second request queued meanwhile) changes
+    // nothing: the main window has been enabled once already.
+    if (m_hasClosed) {
+        event->accept();
+        return;
+    }
+    if (exchanging()) {
+        m_closeAfterExchange = true;
+        m_runner->requestStop();
+        event->ignore();
+        return;
+    }
     if (!canClose()) {
         event->ignore();
         return;
@@ -45,6 +98,7 @@ void TarveloDialog::closeEvent(QCloseEvent* event)
     onClosing();
     m_state.ActiveDialogHandle = 0;
     if (m_mainWindow) m_mainWindow->setEnabled(true);
+    m_hasClosed = true;
     event->accept();
     emit closed();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "link/ExchangeRunner.h"
+
 #include <QDialog>
+
+#include <vector>
 
 namespace tarvelo {
 
@@ -24,6 +28,15 @@ signals:
     void closed();
 
 protected:
+    // Runs an exchange of this window through the link's runner: while it is busy the pointer is
+    // the busy one and the given controls (widgets or actions) are disabled. A close asked for while
+    // an exchange runs stops it and closes the window once it has ended, so no exchange ever resumes
+    // on a window that is gone. False when the exchange does not start now.
+    bool runExchange(ExchangeRunner& runner, std::vector<QObject*> busyControls, ExchangeRunner::Exchange exchange,
+                     ExchangeRunner::Overlap overlap = ExchangeRunner::Overlap::Refuse);
+    // True while an exchange that this window started runs.
+    bool exchanging() const { return m_runner && m_runner->isRunning(); }
+
     // A dialog that must stay open (a choice that cannot be kept) answers false.
     virtual bool canClose() { return true; }
     // Runs once when the dialog closes by any means, before the main window is enabled.
@@ -36,6 +49,16 @@ protected:
     ApplicationState& m_state;
     Platform& m_platform;
     QWidget* m_mainWindow;
+
+private:
+    void watch(ExchangeRunner& runner);
+    void showBusy(bool busy);
+
+    ExchangeRunner* m_runner = nullptr;
+    std::vector<QObject*> m_busyControls;
+    bool m_showingBusy = false;
+    bool m_closeAfterExchange = false;
+    bool m_hasClosed = false;
 };
 
 }  // namespace tarvelo

@@ -12,7 +12,6 @@
 #include "platform/LocaleSource.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "platform/SerialPort.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +30,6 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace tarvelo {
 namespace {
@@ -96,34 +94,6 @@ QWidget* PageOf(QWidget* widget, QTabWidget* tabs)
 }
 
 }  // namespace
-
-class FrmTarveloSetting::BusyScope {
-public:
-    BusyScope(std::initializer_list<QWidget*> controls, QAction* menu) : m_controls(controls), m_menu(menu)
-    {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        for (QWidget* control : m_controls) control->setEnabled(false);
-        m_menu->setEnabled(false);
-    }
-    ~BusyScope() { release(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-    // The default cursor and the controls back, before the outcome is shown.
-    void release()
-    {
-        if (!m_active) return;
-        m_active = false;
-        for (QWidget* control : m_controls) control->setEnabled(true);
-        m_menu->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    std::vector<QWidget*> m_controls;
-    QAction* m_menu;
-    bool m_active = true;
-};
 
 FrmTarveloSetting::FrmTarveloSetting(ApplicationState& state, Platform& platform, QWidget* mainWindow,
                                      InstrumentLink& link)
@@ -521,125 +491,108 @@ bool FrmTarveloSetting::eventFilter(QObject* watched, QEvent* event)
     return TarveloDialog::eventFilter(watched, event);
 }
 
-void FrmTarveloSetting::runExclusive(std::function<void()> action)
-{
-    if (m_exchanging) {
-        m_deferred = std::move(action);
-        return;
-    }
-    m_exchanging = true;
-    action();
-    m_exchanging = false;
-    if (m_closeRequested) {
-        m_deferred = nullptr;
-        QTimer::singleShot(0, this, &QWidget::close);
-    } else if (m_deferred) {
-        QTimer::singleShot(0, this, [this, next = std::exchange(m_deferred, nullptr)] { runExclusive(next); });
-    }
-}
-
 void FrmTarveloSetting::SendProgram()
 {
     if (!leaveFocusedBox()) return;
-    runExclusive([this] {
-        BusyScope busy({Command6, SSTab1}, MenuFile->menuAction());
-        if (m_state.ProgMode != kFalse) {
-            const QByteArray parameters = ProgramParameters(
-                m_state, [this](const QString& date) { return NormalizeDateText(m_state, m_platform, date); });
-            // A start date or time that is no date or time (letters typed, a damaged program file)
-            // would reach the instrument as a malformed program.
-            if (!ProgramParametersWellFormed(parameters)) {
-                busy.release();
-                showSetupError(kSetupIncorrect);
-                return;
-            }
-            if (m_link.SendCommand('P', parameters) != InstrumentLink::Exchange::Acknowledged) {
-                busy.release();
-                showLinkError();
-                return;
-            }
-        }
-        busy.release();
-        ShowMessage(m_platform.messages, ResString(m_state, kCompleted), MsgButtons::Ok, MsgIcon::None,
-                    ResString(m_state, kTitle));
-    });
+    runExchange(
+        m_link.exchanges(), {Command6, SSTab1, MenuFile->menuAction()}, [this] { return sendProgram(); },
+        ExchangeRunner::Overlap::Queue);
 }
 
 void FrmTarveloSetting::SendClock()
 {
     if (!leaveFocusedBox()) return;
-    runExclusive([this] {
-        BusyScope busy({Command3, Command4, Command6, SSTab1}, MenuFile->menuAction());
-        Timer1->stop();
-        const QString today = m_platform.locale.formatShortDate(m_platform.clock.now().date());
-        const QString normalizedToday = NormalizeDateText(m_state, m_platform, today);
-        const QByteArray fields =
-            ClockParameters(normalizedToday, m_state.YearDigits, CurrentTimeText(m_state, m_platform));
-        if (m_state.ProgMode != kFalse && m_link.SendCommand('T', fields) != InstrumentLink::Exchange::Acknowledged) {
-            // The clock display stands still until the clock tab is chosen again.
-            busy.release();
-            showLinkError();
-            return;
-        }
-        busy.release();
-        Timer1->start(kClockIntervalMs);
-    });
+    runExchange(
+        m_link.exchanges(), {Command3, Command4, Command6, SSTab1, MenuFile->menuAction()},
+        [this] { return sendClock(); }, ExchangeRunner::Overlap::Queue);
 }
 
 void FrmTarveloSetting::SendKFactor()
 {
     if (!leaveFocusedBox()) return;
-    runExclusive([this] {
-        BusyScope busy({Command5, Command6, SSTab1}, MenuFile->menuAction());
-        if (m_state.ProgMode != kFalse && m_link.SendCommand('E', KFactorParameters(m_state.TarveloKFactor)) !=
-                                              InstrumentLink::Exchange::Acknowledged) {
-            busy.release();
-            showLinkError();
-        }
-    });
-}
-
-QByteArray FrmTarveloSetting::ReadInstrumentClock()
-{
-    // A missing acknowledgement has been logged and the receive buffer emptied by the exchange.
-    if (m_link.SendCommand('M', {}) != InstrumentLink::Exchange::Acknowledged) return {};
-    SerialPort& port = m_link.port();
-    port.SetInputLen(kClockLineLength);
-    QByteArray read;
-    int reads = 0;
-    while (reads < kClockLineReads) {
-        if (!port.PortOpen() || port.DeviceLost()) return {};
-        read = port.Input();
-        ++reads;
-        // Reads are not joined: a line that comes in pieces is not the clock.
-        if (IsClockLineRead(read)) return read;
-    }
-    m_link.WriteErrorLog(QStringLiteral("M Command"), read, reads);
-    port.DiscardInBuffer();
-    return {};
+    runExchange(
+        m_link.exchanges(), {Command5, Command6, SSTab1, MenuFile->menuAction()}, [this] { return sendKFactor(); },
+        ExchangeRunner::Overlap::Queue);
 }
 
 void FrmTarveloSetting::onClockTick()
 {
-    // A read whose waits let this tick through is still running.
-    if (m_exchanging) return;
-    runExclusive([this] {
-        const QString now = CurrentTimeText(m_state, m_platform);
-        Text6->setText(now);
-        if (m_state.ProgMode == kFalse) {
-            Text8->setText(now);
-            return;
+    // A tick that comes while an exchange still runs is skipped; the next one reads the clock.
+    runExchange(m_link.exchanges(), {}, [this] { return showInstrumentClock(); });
+}
+
+QCoro::Task<> FrmTarveloSetting::sendProgram()
+{
+    ExchangeRunner& exchanges = m_link.exchanges();
+    if (m_state.ProgMode != kFalse) {
+        const QByteArray parameters = ProgramParameters(
+            m_state, [this](const QString& date) { return NormalizeDateText(m_state, m_platform, date); });
+        // A start date or time that is no date or time (letters typed, a damaged program file) would
+        // reach the instrument as a malformed program.
+        if (!ProgramParametersWellFormed(parameters)) {
+            exchanges.releaseBusy();
+            showSetupError(kSetupIncorrect);
+            co_return;
         }
-        const QByteArray line = ReadInstrumentClock();
-        if (line.isEmpty()) {
-            Text7->clear();
-            Text8->clear();
-            return;
+        const auto sent = co_await m_link.sendCommand('P', parameters);
+        if (sent != InstrumentLink::Exchange::Acknowledged) {
+            exchanges.releaseBusy();
+            showLinkError();
+            co_return;
         }
-        const ClockLine clock = SplitClockLine(line);
-        Text7->setText(clock.date);
-        Text8->setText(clock.time);
-    });
+    }
+    exchanges.releaseBusy();
+    ShowMessage(m_platform.messages, ResString(m_state, kCompleted), MsgButtons::Ok, MsgIcon::None,
+                ResString(m_state, kTitle));
+}
+
+QCoro::Task<> FrmTarveloSetting::sendClock()
+{
+    Timer1->stop();
+    const QString today = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+    const QString normalizedToday = NormalizeDateText(m_state, m_platform, today);
+    const QByteArray fields =
+        ClockParameters(normalizedToday, m_state.YearDigits, CurrentTimeText(m_state, m_platform));
+    if (m_state.ProgMode != kFalse) {
+        const auto sent = co_await m_link.sendCommand('T', fields);
+        if (sent != InstrumentLink::Exchange::Acknowledged) {
+            // The clock display stands still until the clock tab is chosen again.
+            m_link.exchanges().releaseBusy();
+            showLinkError();
+            co_return;
+        }
+    }
+    m_link.exchanges().releaseBusy();
+    Timer1->start(kClockIntervalMs);
+}
+
+QCoro::Task<> FrmTarveloSetting::sendKFactor()
+{
+    if (m_state.ProgMode == kFalse) co_return;
+    // Each co_await stands in a statement of its own: GCC 12 miscompiles one inside && or ?:.
+    const auto sent = co_await m_link.sendCommand('E', KFactorParameters(m_state.TarveloKFactor));
+    if (sent == InstrumentLink::Exchange::Acknowledged) co_return;
+    m_link.exchanges().releaseBusy();
+    showLinkError();
+}
+
+QCoro::Task<> FrmTarveloSetting::showInstrumentClock()
+{
+    const QString now = CurrentTimeText(m_state, m_platform);
+    Text6->setText(now);
+    if (m_state.ProgMode == kFalse) {
+        Text8->setText(now);
+        co_return;
+    }
+    const QByteArray line = co_await m_link.readClock();
+    if (line.isEmpty()) {
+        Text7->clear();
+        Text8->clear();
+        co_return;
+    }
+    const ClockLine clock = SplitClockLine(line);
+    Text7->setText(clock.date);
+    Text8->setText(clock.time);
 }
 
 void FrmTarveloSetting::onTabChanged(int index)
@@ -683,14 +636,6 @@ void FrmTarveloSetting::exitWindow()
 {
     Timer1->stop();
     close();
-}
-
-bool FrmTarveloSetting::canClose()
-{
-    // The handler of a running exchange is still on the stack; the window closes when it returns.
-    if (!m_exchanging) return true;
-    m_closeRequested = true;
-    return false;
 }
 
 void FrmTarveloSetting::onClosing()

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QComboBox;
@@ -35,11 +34,8 @@ public:
     // Copies the program into the controls.
     void ShowProgram();
     void ShowKFactor();
-    // The "M" exchange and the clock line after it; empty when the instrument gave none.
-    QByteArray ReadInstrumentClock();
 
 protected:
-    bool canClose() override;
     void onClosing() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,21 +66,21 @@ private:
     bool leaveFocusedBox();
     void keepFocusIn(QLineEdit* box);
 
+    // The click handlers check the box being edited, then start the exchange, or queue it behind a
+    // clock read that is still waiting.
     void SendProgram();
     void SendClock();
     void SendKFactor();
     void onClockTick();
+    QCoro::Task<> sendProgram();
+    QCoro::Task<> sendClock();
+    QCoro::Task<> sendKFactor();
+    QCoro::Task<> showInstrumentClock();
     void onTabChanged(int index);
     std::optional<QString> chooseProgramFile(FileDialogRequest::Mode mode);
     void openProgramFile();
     void saveProgramFile();
     void exitWindow();
-
-    // Only one exchange runs at a time; a command that comes while one runs (a click during a clock
-    // read, whose waits let events through) follows it.
-    void runExclusive(std::function<void()> action);
-    // Busy cursor and the given controls disabled, for the duration of an exchange.
-    class BusyScope;
 
     void showLinkError();
     void showSetupError(int stringId);
@@ -127,10 +123,6 @@ private:
     QString StartMinuteText;
     QString StartSecondText;
     Flag Loading = kFalse;
-
-    bool m_exchanging = false;
-    bool m_closeRequested = false;
-    std::function<void()> m_deferred;
 };
 
 }  // namespace tarvelo

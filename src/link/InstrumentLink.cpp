@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -242,6 +244,150 @@ void InstrumentLink::ConfirmInstrument()
         }
     }
     m_port.SetInputLen(0);
+}
+
+bool InstrumentLink::portFailed() const
+{
+    return !m_port.PortOpen() || m_port.DeviceLost();
+}
+
+QCoro::Task<> InstrumentLink::waitTicks(int count, int intervalMs)
+{
+    if (!enterWait()) co_return;
+    if (count <= 0) {
+        m_state.WaitTickCount = 0;
+    } else {
+        // A child of the link: should the link go while a wait runs, the wait goes with it and the
+        // coroutine that awaits it is never resumed on what is gone.
+        auto* wait = new LinkWait(m_state, m_port, count, intervalMs, this);
+        co_await qCoro(wait, &LinkWait::ended);
+        wait->deleteLater();
+    }
+    m_waiting = false;
+}
+
+QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::waitForInput(int minCount, int timeoutMs)
+{
+    if (!enterWait()) co_return WaitResult::Stopped;
+    std::optional<WaitResult> result = LinkWait::Immediate(m_port, m_exchanges, minCount, timeoutMs, 0);
+    if (!result) {
+        auto* wait = new LinkWait(m_port, m_exchanges, minCount, timeoutMs, this);
+        co_await qCoro(wait, &LinkWait::ended);
+        result = wait->result();
+        wait->deleteLater();
+    }
+    m_waiting = false;
+    co_return *result;
+}
+
+QCoro::Task<InstrumentLink::Exchange> InstrumentLink::sendCommand(char letter, QByteArray parameters,
+                                                                  QByteArray* lastRead)
+{
+    const CommandRule* rule = RuleFor(letter);
+    if (!rule) {
+        qCWarning(lcLink) << "no exchange is defined for command" << letter;
+        co_return Exchange::SerialError;
+    }
+    if (!SafeParameters(parameters)) {
+        qCInfo(lcLink) << "refused to send command" << letter << "with parameters" << parameters;
+        co_return Exchange::SerialError;
+    }
+    if (rule->discardFirst) m_port.DiscardInBuffer();
+    m_port.SetInputLen(rule->readLength);
+    if (!m_port.Output(letter + parameters + kLineEnd)) co_return Exchange::SerialError;
+    if (rule->ticksOnce > 0) co_await waitTicks(rule->ticksOnce, rule->tickMs);
+
+    QByteArray read;
+    int reads = 0;
+    while (reads < rule->attempts) {
+        if (rule->ticksEach > 0) co_await waitTicks(rule->ticksEach, rule->tickMs);
+        if (portFailed()) co_return Exchange::SerialError;
+        read = m_port.Input();
+        ++reads;
+        if (IsAcknowledgement(read, letter)) break;
+    }
+    if (lastRead) *lastRead = read;
+    if (IsAcknowledgement(read, letter)) co_return Exchange::Acknowledged;
+
+    if (rule->confirmOnFailure) co_await confirmInstrument();
+    WriteErrorLog(QString::fromLatin1(rule->logName), read, reads);
+    if (rule->discardAfterLog) m_port.DiscardInBuffer();
+    co_return Exchange::NotAcknowledged;
+}
+
+QCoro::Task<> InstrumentLink::confirmInstrument()
+{
+    if (portFailed()) co_return;
+
+    m_port.DiscardInBuffer();
+    m_port.SetInputLen(0);
+    m_port.Input();
+    if (!m_port.Output('N' + kLineEnd)) co_return;
+
+    // Wait for a whole second without data: the instrument has stopped its output.
+    for (int round = 1;; ++round) {
+        m_port.DiscardInBuffer();
+        co_await waitTicks(1, kQuietTickMs);
+        if (portFailed()) co_return;
+        if (m_port.InBufferCount() == 0) break;
+        if (round >= kMaxQuietRounds) {
+            qCInfo(lcLink) << "the instrument did not fall silent after \"N\"";
+            break;
+        }
+    }
+
+    m_port.SetInputLen(1);
+    if (!m_port.Output('N' + kLineEnd)) co_return;
+    co_await waitTicks(kAnswerTicks, kAnswerTickMs);
+    if (portFailed()) co_return;
+
+    QByteArray answer;
+    int count = 0;
+    while (answer != kConfirmAnswer) {
+        const QByteArray read = m_port.Input();
+        answer += read;
+        ++count;
+        if (count > kAnswerReads) {
+            WriteErrorLog(QString::fromLatin1(kConfirmLogName), read, count);
+            break;
+        }
+    }
+    m_port.SetInputLen(0);
+}
+
+QCoro::Task<QByteArray> InstrumentLink::readClock()
+{
+    // A missing acknowledgement has been logged and the receive buffer emptied by the exchange.
+    if (co_await sendCommand('M', {}) != Exchange::Acknowledged) co_return QByteArray();
+    m_port.SetInputLen(kClockLineLength);
+    QByteArray read;
+    int reads = 0;
+    while (reads < kClockLineReads) {
+        if (portFailed()) co_return QByteArray();
+        read = m_port.Input();
+        ++reads;
+        if (IsClockLineRead(read)) co_return read;
+    }
+    WriteErrorLog(QStringLiteral("M Command"), read, reads);
+    m_port.DiscardInBuffer();
+    co_return QByteArray();
+}
+
+QCoro::Task<InstrumentLink::LineRead> InstrumentLink::readLine(LineFramer& framer, int waitMs, Silence silence)
+{
+    Frame frame = Frame::Partial;
+    while (frame == Frame::Partial) {
+        if (m_exchanges.isStopRequested()) co_return LineRead{frame, WaitResult::Stopped};
+        if (portFailed()) co_return LineRead{frame, WaitResult::PortFailed};
+        if (m_port.InBufferCount() == 0) {
+            const WaitResult wait = co_await waitForInput(1, waitMs);
+            if (wait == WaitResult::Stopped || wait == WaitResult::PortFailed) co_return LineRead{frame, wait};
+            if (wait == WaitResult::TimedOut && silence == Silence::EndsTheLine)
+                co_return LineRead{Frame::Silent, wait};
+        }
+        frame = framer.take(m_port.Input());
+    }
+    co_return LineRead{frame, WaitResult::Arrived};
 }
 
 void InstrumentLink::WriteErrorLog(const QString& commandName, const QByteArray& received, int count)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "link/ExchangeRunner.h"
+#include "link/LineFraming.h"
+#include "link/LinkWait.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QObject>
@@ -24,6 +28,8 @@ public:
     InstrumentLink(ApplicationState& state, Platform& platform, SerialPort& port, QObject* parent = nullptr);
 
     SerialPort& port() { return m_port; }
+    // Every exchange over this link runs through it.
+    ExchangeRunner& exchanges() { return m_exchanges; }
     bool OpenPort();
     bool ClosePort();
 
@@ -31,7 +37,7 @@ public:
     // a wait started while another runs is refused and returns at once.
     void WaitTicks(int count, int intervalMs);
 
-    enum class WaitResult { Arrived, Stopped, TimedOut, PortFailed };
+    using WaitResult = tarvelo::WaitResult;
     // Lets the event loop run until at least minCount bytes wait, stop() turns true (checked whenever
     // anything happens and at least every 100 ms), timeoutMs passes (-1: none), or the device is lost
     // (PortFailed, also for a port that is not open). A wait refused because another runs is Stopped.
@@ -50,15 +56,38 @@ public:
 
     void WriteErrorLog(const QString& commandName, const QByteArray& received, int count);
 
+    // The coroutine forms of the waits and exchanges above: each wait returns to the event loop.
+    QCoro::Task<> waitTicks(int count, int intervalMs);
+    // Ends with Stopped when the exchange runner is asked to stop.
+    QCoro::Task<WaitResult> waitForInput(int minCount, int timeoutMs = -1);
+    QCoro::Task<Exchange> sendCommand(char letter, QByteArray parameters, QByteArray* lastRead = nullptr);
+    QCoro::Task<> confirmInstrument();
+    // The "M" exchange and the clock line after it; empty when the instrument gave none (a log line
+    // says why, unless the port failed).
+    QCoro::Task<QByteArray> readClock();
+
+    // How a line that falls silent ends: once the framer's read limit is used up, or at the first
+    // wait that passes without a byte.
+    enum class Silence { CountsReads, EndsTheLine };
+    struct LineRead {
+        Frame frame;
+        WaitResult wait;  // Stopped or PortFailed ended the line early; otherwise Arrived or TimedOut
+    };
+    // Feeds the port's bytes, one read of InputLen at a time, to the framer until its line has ended;
+    // a read that would find nothing first gives the line waitMs to deliver.
+    QCoro::Task<LineRead> readLine(LineFramer& framer, int waitMs, Silence silence);
+
     // True while a wait of this link runs.
     bool Waiting() const { return m_waiting; }
 
 private:
     bool enterWait();
+    bool portFailed() const;
 
     ApplicationState& m_state;
     Platform& m_platform;
     SerialPort& m_port;
+    ExchangeRunner m_exchanges;
     bool m_waiting = false;
 };
 

@@ -3,6 +3,7 @@
 #include "i18n/Locale.h"
 #include "instrument/FrmDataRead.h"
 #include "instrument/FrmTarveloSetting.h"
+#include "link/InstrumentLink.h"
 #include "instrument/RecordGrid.h"
 #include "measure/LiveView.h"
 #include "measure/RecoveryFile.h"
@@ -127,6 +128,8 @@ protected:
             auto* send = setting->findChild<QPushButton*>(QLatin1String(button));
             ASSERT_TRUE(send) << button;
             send->click();
+            // The exchange runs from the event loop; the next button is pressed once it has ended.
+            ASSERT_TRUE(WaitFor([this]() -> bool { return !window->link().exchanges().isRunning(); }, 60000)) << button;
         }
     }
 

@@ -109,6 +109,14 @@ protected:
     }
     QLineEdit* box(const char* name) { return control<QLineEdit>(name); }
 
+    // A click on a button that starts an exchange; the exchange runs from the event loop, which
+    // goes on until it has ended.
+    void clickAndFinish(const char* button)
+    {
+        control<QPushButton>(button)->click();
+        EXPECT_TRUE(WaitUntil([&] { return !link.exchanges().isRunning(); }, kExchangeMs)) << button;
+    }
+
     // Types into a box as the user does, replacing its text; an empty text empties the box.
     void type(QLineEdit* target, const QString& text)
     {
@@ -396,10 +404,10 @@ TEST_F(TarveloSettingWindow, DebugModeAnswersAtOnceAndWritesNothing)
     open();
     EXPECT_FALSE(port.PortOpen());
 
-    control<QPushButton>("Command1")->click();
+    clickAndFinish("Command1");
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
-    control<QPushButton>("Command5")->click();
-    control<QPushButton>("Command3")->click();
+    clickAndFinish("Command5");
+    clickAndFinish("Command3");
     EXPECT_EQ(env.messages.pending(), 0);
 
     // The instrument time box follows the computer's clock.
@@ -432,7 +440,7 @@ TEST_F(TarveloSettingWindow, ProgramReachesTheInstrumentExactly)
         if (const QCursor* c = QApplication::overrideCursor()) cursor = c->shape();
     });
     probe.start(10);
-    control<QPushButton>("Command1")->click();
+    clickAndFinish("Command1");
     probe.stop();
 
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
@@ -453,7 +461,7 @@ TEST_F(TarveloSettingWindow, PortMissingAtLoadMakesSendALinkError)
     const PortOverride unplugged(kInstrumentPort, env.path(QStringLiteral("unplugged")));
     open();
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("COM9 is not used.")});
-    control<QPushButton>("Command1")->click();
+    clickAndFinish("Command1");
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
     // A port that never opened is no instrument failure: nothing is logged.
     EXPECT_TRUE(errorLog().isEmpty());
@@ -464,7 +472,7 @@ TEST_F(TarveloSettingWindow, MalformedStartTimeIsNotSent)
     attachSimulator();
     env.state.DustMeasureStartTime = QStringLiteral("ab:c:");  // from a damaged program file
     open();
-    control<QPushButton>("Command1")->click();
+    clickAndFinish("Command1");
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QString::fromUtf8(kSetupIncorrect)});
     EXPECT_TRUE(simulator->received().isEmpty());
 }
@@ -474,7 +482,7 @@ TEST_F(TarveloSettingWindow, ClockIsSetFromTheComputerClock)
     attachSimulator();
     open();
     control<QTabWidget>("SSTab1")->setCurrentIndex(1);
-    control<QPushButton>("Command3")->click();
+    clickAndFinish("Command3");
     EXPECT_EQ(env.messages.pending(), 0);
     EXPECT_TRUE(simulator->received().contains(QStringLiteral("T2025;05;17;13;45;07")));
     // The clock display runs again.
@@ -489,7 +497,7 @@ TEST_P(TarveloSettingKFactor, SentWithAFullStopWhateverTheLocale)
     QLocale::setDefault(QLocale(GetParam()));
     attachSimulator();
     open();
-    control<QPushButton>("Command5")->click();
+    clickAndFinish("Command5");
     QLocale::setDefault(saved);
     EXPECT_EQ(env.messages.pending(), 0);
     EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("E1.2")});
@@ -544,7 +552,7 @@ TEST_F(TarveloSettingWindow, SilentInstrumentGivesTheLinkErrorAndLogsEachCommand
     } commands[] = {{"Command1", "P Command"}, {"Command3", "T Command"}, {"Command5", "E Command"}};
     for (const auto& c : commands) {
         SCOPED_TRACE(c.button);
-        control<QPushButton>(c.button)->click();
+        clickAndFinish(c.button);
         EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
         EXPECT_TRUE(errorLog().contains(QByteArray(",") + c.logName + ",, 3\r\n"));
         EXPECT_TRUE(control<QTabWidget>("SSTab1")->isEnabled());
@@ -587,10 +595,10 @@ TEST_F(TarveloSettingWindow, ClosingDuringAnExchangeWaitsForItThenReleasesThePor
     });
     closer.start(10);
     control<QPushButton>("Command1")->click();
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, kExchangeMs));
     closer.stop();
     EXPECT_TRUE(closeTried);
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
-    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, 2000));
     EXPECT_FALSE(port.PortOpen());
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_EQ(env.state.ActiveDialogHandle, 0);

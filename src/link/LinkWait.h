@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+namespace tarvelo {
+
+struct ApplicationState;
+class ExchangeRunner;
+class SerialPort;
+
+enum class WaitResult { Arrived, Stopped, TimedOut, PortFailed };
+
+// One wait of an exchange, which the exchange's coroutine awaits by its ended signal while the
+// program's one event loop goes on. A tick wait counts ticks of its timer into WaitTickCount; an
+// input wait ends on data, on a stop request of the exchange runner, at its time limit or when the
+// device is lost. Neither uses the processor while nothing happens: the port's signals and the
+// timers wake it, and a slow poll covers Qt's read notifier, which can stall.
+class LinkWait : public QObject {
+    Q_OBJECT
+public:
+    // Ends after count ticks of intervalMs.
+    LinkWait(ApplicationState& state, SerialPort& port, int count, int intervalMs, QObject* parent);
+    // Ends once minCount bytes wait, a stop is requested, timeoutMs passed (-1: never) or the device
+    // is gone. Check whether the wait is already over with Immediate before making one.
+    LinkWait(SerialPort& port, const ExchangeRunner& runner, int minCount, int timeoutMs, QObject* parent);
+
+    // The outcome of an input wait that need not wait at all.
+    static std::optional<WaitResult> Immediate(SerialPort& port, const ExchangeRunner& runner, int minCount,
+                                               int timeoutMs, qint64 elapsedMs);
+    WaitResult result() const { return m_result; }
+
+signals:
+    // Emitted once; result() holds the outcome.
+    void ended();
+
+private:
+    void onTick();
+    void checkInput();
+    void end(WaitResult result);
+
+    ApplicationState* m_state = nullptr;
+    SerialPort& m_port;
+    const ExchangeRunner* m_runner = nullptr;
+    QTimer m_timer;
+    QTimer m_deadline;
+    QElapsedTimer m_elapsed;
+    int m_count = 0;
+    int m_ticks = 0;
+    int m_minCount = 0;
+    int m_timeoutMs = -1;
+    bool m_ended = false;
+    bool m_checking = false;
+    WaitResult m_result = WaitResult::Stopped;
+};
+
+}  // namespace tarvelo
