@@ -12,7 +12,10 @@
 #include "platform/Platform.h"
 #include "platform/SerialPort.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,6 +49,9 @@ constexpr int kLinkError = 218;
 constexpr int kOverRange = 220;
 constexpr int kSetupIncorrect = 221;
 constexpr int kNoData = 245;
+constexpr int kCancelCaption = 320;
+constexpr int kRecordsSaved = 321;
+constexpr int kReadCancelled = 322;
 
 // The progress texts of the status panel are the same in every language.
 const QLatin1String kHeaderReading(" Header Reading");
@@ -57,25 +63,6 @@ constexpr int kDateTimeColumnWidth = 160;
 constexpr int kCountColumnWidth = 120;
 constexpr int kProgressWidth = 180;
 
-// The busy pointer of a running read, the hourglass while a file is written; the default pointer
-// comes back before any message box.
-class CursorScope {
-public:
-    explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~CursorScope() { release(); }
-    CursorScope(const CursorScope&) = delete;
-    CursorScope& operator=(const CursorScope&) = delete;
-    void release()
-    {
-        if (!m_active) return;
-        m_active = false;
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_active = true;
-};
-
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name)
 {
@@ -84,17 +71,6 @@ Widget* Named(Widget* widget, const char* name)
 }
 
 }  // namespace
-
-class FrmDataRead::ActivityScope {
-public:
-    ActivityScope(Activity& activity, Activity during) : m_activity(activity) { m_activity = during; }
-    ~ActivityScope() { m_activity = Activity::Idle; }
-    ActivityScope(const ActivityScope&) = delete;
-    ActivityScope& operator=(const ActivityScope&) = delete;
-
-private:
-    Activity& m_activity;
-};
 
 FrmDataRead::FrmDataRead(ApplicationState& state, Platform& platform, QWidget* mainWindow, InstrumentLink& link,
                          std::function<void()> prepareMainView, RandomSource* random)
@@ -129,10 +105,24 @@ FrmDataRead::FrmDataRead(ApplicationState& state, Platform& platform, QWidget* m
     Text2->clear();
     Text2->setEnabled(false);
     UpDown1->setEnabled(false);
-    m_reader.setStopRequest([this] { return StopReading != kFalse; });
+    // Whoever asks the link to stop (this window's close, the main window's shutdown) ends the read.
+    connect(&link.exchanges(), &ExchangeRunner::stopRequested, this, [this] { StopReading = kTrue; });
 
-    connect(Command1, &QPushButton::clicked, this, &FrmDataRead::ReadSelectedRecords);
-    connect(Command2, &QPushButton::clicked, this, &FrmDataRead::onCommand2Click);
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { runExchange(m_link.exchanges(), {Command1}, [this] { return ReadSelectedRecords(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        if (m_readingRecords) {
+            // The record being read is finished and saved; the next one is not begun.
+            m_cancelRequested = true;
+            Command2->setEnabled(false);
+            return;
+        }
+        // The instrument may be in the middle of its output; "N" leaves it ready for the next reader.
+        if (!exchanging() && m_state.ProgMode != kFalse && m_link.port().PortOpen())
+            runExchange(m_link.exchanges(), {Command1, Command2}, [this] { return closeAfterStop(); });
+        else
+            close();
+    });
     connect(vaSpread1, &RecordGrid::released, this, &FrmDataRead::onGridRelease);
     connect(Text2, &QLineEdit::textChanged, this, &FrmDataRead::onText2Change);
     connect(UpDown1, &UpDownControl::valueChanged, this, &FrmDataRead::onUpDown1Change);
@@ -234,43 +224,38 @@ void FrmDataRead::changeEvent(QEvent* event)
     // the event loop, not inside this notification.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_headersStarted) {
         m_headersStarted = true;
-        QTimer::singleShot(0, this, &FrmDataRead::ReadHeaders);
+        QTimer::singleShot(0, this,
+                           [this] { runExchange(m_link.exchanges(), {Command1}, [this] { return ReadHeaders(); }); });
     }
 }
 
-void FrmDataRead::ReadHeaders()
+QCoro::Task<> FrmDataRead::ReadHeaders()
 {
     HeadersRead = kFalse;
-    Command1->setEnabled(false);
-    Outcome outcome = Outcome::Done;
-    {
-        const ActivityScope activity(m_activity, Activity::ReadingHeaders);
-        CursorScope busy(Qt::BusyCursor);
-        if (!m_link.OpenPort()) {
-            busy.release();
-            m_link.ClosePort();
-            closeSoon();
-            return;
-        }
-        outcome = m_reader.ReadHeaders(Headers);
+    if (!m_link.OpenPort()) {
+        m_link.exchanges().releaseBusy();
+        m_link.ClosePort();
+        closeSoon();
+        co_return;
     }
+    const Outcome outcome = co_await m_reader.ReadHeaders(Headers);
     if (StopReading != kFalse) {
-        closeAfterStop();
-        return;
+        co_await closeAfterStop();
+        co_return;
     }
     if (outcome != Outcome::Done) {
         showLinkError();
-        return;
+        co_return;
     }
     RecordCount = static_cast<qint16>(Headers.size() - 1);
     if (RecordCount == 0) {
-        const ActivityScope activity(m_activity, Activity::Closing);
+        m_link.exchanges().releaseBusy();
         clearStatus();
         ShowMessage(m_platform.messages, ResString(m_state, kNoData), MsgButtons::Ok, MsgIcon::None,
                     ResString(m_state, kTitle));
         m_link.ClosePort();
         closeSoon();
-        return;
+        co_return;
     }
     FillGrid();
     ShowHeaderList();
@@ -308,17 +293,15 @@ void FrmDataRead::ShowHeaderList()
     HeadersRead = kTrue;
 }
 
-void FrmDataRead::ReadSelectedRecords()
+QCoro::Task<> FrmDataRead::ReadSelectedRecords()
 {
-    if (m_activity != Activity::Idle || HeadersRead == kFalse) return;
+    if (HeadersRead == kFalse) co_return;
     if (!m_link.OpenPort()) {
         m_link.ClosePort();
-        return;
+        co_return;
     }
     m_state.DataPresent = 0;
-    Command2->setEnabled(false);
     if (m_prepareMainView) m_prepareMainView();
-    Command1->setEnabled(false);
 
     // The rows chosen when "Send" was pressed; clicks in the grid during the read change nothing.
     const QList<int> chosen = m_selection.selection.mid(1, vaSpread1->selectedRowCount());
@@ -328,91 +311,84 @@ void FrmDataRead::ReadSelectedRecords()
     });
     m_samplesBefore = 0;
     m_progress->setRange(0, std::max(totalSamples, 1));
+    m_readingRecords = true;
+    m_cancelRequested = false;
+    Command2->setText(ResString(m_state, kCancelCaption));
 
     Outcome outcome = Outcome::Done;
-    {
-        const ActivityScope activity(m_activity, Activity::ReadingRecords);
-        int k = 0;
-        for (const int r : chosen) {
-            ++k;
-            CurrentRecord = r;
-            if (!valid(r)) continue;
-            // The Reading ID and the grid's current row show the record being read.
-            Text2->setText(QString::number(r));
-            const RecordHeader& header = Headers[r];
-            m_progress->setFormat(QStringLiteral("%1 / %2   %p%").arg(k).arg(chosen.size()));
-            {
-                const CursorScope busy(Qt::BusyCursor);
-                outcome = m_reader.ReadRecord(header);
-            }
-            if (outcome != Outcome::Done) break;
-            m_samplesBefore += m_state.Table.DataCount;
-            clearStatus();
-            m_state.DataSaved = 1;
-            const std::optional<QString> path = m_reader.TargetPath(header);
-            if (!path) continue;
-            const CursorScope hourglass(Qt::WaitCursor);
-            m_reader.SaveRecord(header, *path);
+    int read = 0;
+    int saved = 0;
+    int k = 0;
+    for (const int r : chosen) {
+        ++k;
+        CurrentRecord = r;
+        if (!valid(r)) continue;
+        // The Reading ID and the grid's current row show the record being read.
+        Text2->setText(QString::number(r));
+        const RecordHeader header = Headers[r];
+        m_progress->setFormat(QStringLiteral("%1 / %2   %p%").arg(k).arg(chosen.size()));
+        outcome = co_await m_reader.ReadRecord(header);
+        if (outcome != Outcome::Done) break;
+        ++read;
+        m_samplesBefore += m_state.Table.DataCount;
+        clearStatus();
+        m_state.DataSaved = 1;
+        if (const std::optional<QString> path = m_reader.TargetPath(header)) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (m_reader.SaveRecord(header, *path)) ++saved;
+            QApplication::restoreOverrideCursor();
         }
+        if (m_cancelRequested) break;
     }
-    clearStatus();
-    Command1->setEnabled(true);
+    m_readingRecords = false;
+    Command2->setText(ResString(m_state, kCloseCaption));
     Command2->setEnabled(true);
+    clearStatus();
     if (StopReading != kFalse) {
-        closeAfterStop();
-        return;
+        co_await closeAfterStop();
+        co_return;
     }
     if (outcome != Outcome::Done) {
         showLinkError();
-        return;
+        co_return;
     }
     m_link.ClosePort();
+    if (read > 0) showSaved(saved, m_cancelRequested);
 }
 
-void FrmDataRead::onCommand2Click()
+void FrmDataRead::showSaved(int saved, bool cancelled)
 {
-    StopReading = kTrue;
-    // A running header read sees the request at its next wait and closes the window itself.
-    if (m_activity != Activity::Idle) return;
-    closeAfterStop();
+    QString text = ResString(m_state, kRecordsSaved)
+                       .arg(saved)
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(m_state.DefaultFolder)));
+    if (cancelled) text.prepend(ResString(m_state, kReadCancelled) + u' ');
+    m_statusPanel->setText(text);
 }
 
-void FrmDataRead::closeAfterStop()
+QCoro::Task<> FrmDataRead::closeAfterStop()
 {
-    {
-        const ActivityScope activity(m_activity, Activity::Closing);
-        clearStatus();
-        // The instrument may be in the middle of its output; "N" leaves it ready for the next reader.
-        if (m_state.ProgMode != kFalse && m_link.port().PortOpen()) m_link.ConfirmInstrument();
-        m_link.ClosePort();
-    }
+    clearStatus();
+    // The instrument may be in the middle of its output; "N" leaves it ready for the next reader.
+    if (m_state.ProgMode != kFalse && m_link.port().PortOpen()) co_await m_link.confirmInstrument();
+    m_link.ClosePort();
     closeSoon();
 }
 
 void FrmDataRead::showLinkError()
 {
-    {
-        const ActivityScope activity(m_activity, Activity::Closing);
-        clearStatus();
-        Command1->setEnabled(true);
-        Command2->setEnabled(true);
-        m_link.ClosePort();
-        ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
-                    ResString(m_state, kTitle));
-    }
+    m_link.exchanges().releaseBusy();
+    clearStatus();
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+    m_link.ClosePort();
+    ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
+                ResString(m_state, kTitle));
     closeSoon();
 }
 
 void FrmDataRead::closeSoon()
 {
     QTimer::singleShot(0, this, &QWidget::close);
-}
-
-bool FrmDataRead::canClose()
-{
-    if (m_activity == Activity::Idle) return true;
-    StopReading = kTrue;
-    return false;
 }
 
 void FrmDataRead::onClosing()

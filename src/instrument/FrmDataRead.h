@@ -27,8 +27,10 @@ class UpDownControl;
 // The stored-data readout: on its first activation it lists the records the instrument holds, and
 // "Send" reads each selected record sample by sample into the measurement table and saves it as a
 // data file named after its start in the data folder. Any link failure closes the window; files
-// written before it stay. The main window opens it with openOverMainWindow() and provides
-// prepareMainView, which readies its chart and data table for the records to come.
+// written before it stay. During a read "Close" becomes "Cancel", which ends the read after the
+// record in progress; a close ends it at once and keeps only what is saved. The main window opens it with
+// openOverMainWindow() and provides prepareMainView, which readies its chart and data table for the
+// records to come.
 class FrmDataRead final : public TarveloDialog {
     Q_OBJECT
 public:
@@ -42,29 +44,25 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool canClose() override;
     void onClosing() override;
 
 private:
-    // Nothing may close the window under a running read or exchange: a close asked for meanwhile
-    // stops the read, and the window closes once it has ended.
-    enum class Activity { Idle, ReadingHeaders, ReadingRecords, Closing };
-    class ActivityScope;
-
     void buildControls();
     void ApplyCaptions();
 
-    void ReadHeaders();
+    // The header list and the record reads are exchanges of the link's runner; a close asked for
+    // while one runs stops it, and the window closes once it has ended.
+    QCoro::Task<> ReadHeaders();
     void FillGrid();
     void ShowHeaderList();
-    void ReadSelectedRecords();
-    void onCommand2Click();
+    QCoro::Task<> ReadSelectedRecords();
+    void showSaved(int saved, bool cancelled);
     void onGridRelease(int selectedRows, int activeRow, bool shiftHeld);
     void onText2Change();
     void onUpDown1Change(int value);
 
     void showLinkError();
-    void closeAfterStop();
+    QCoro::Task<> closeAfterStop();
     void closeSoon();
     void showStatus(const QString& text, int done);
     void clearStatus();
@@ -95,8 +93,9 @@ private:
     Flag HeadersRead = kFalse;
     Flag StopReading = kFalse;
 
-    Activity m_activity = Activity::Idle;
     bool m_headersStarted = false;
+    bool m_readingRecords = false;
+    bool m_cancelRequested = false;
     int m_samplesBefore = 0;  // of the records read before the current one in this "Send"
 };
 

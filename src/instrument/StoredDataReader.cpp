@@ -14,9 +14,10 @@
 #include "platform/Platform.h"
 #include "platform/SerialPort.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ namespace {
 
 using Wait = InstrumentLink::WaitResult;
 using Exchange = InstrumentLink::Exchange;
+using Silence = InstrumentLink::Silence;
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kStopOutput = QByteArrayLiteral("N\r\n");
@@ -48,19 +50,12 @@ constexpr int kCountLineLength = 6;
 constexpr int kCountLineWaitMs = 1000;
 
 // The header lines follow "AB" after a short pause. Each character may take a second to come; ten
-// such waits in one line end the read.
+// such waits in one line end the read (the line's rule).
 constexpr int kHeaderSettleMs = 100;
 constexpr int kHeaderCharacterWaitMs = 1000;
-constexpr int kHeaderEmptyReads = 10;
 
-// A data line ends at a CR LF once it is at least 25 characters long; each of its characters may take
-// a second to come.
+// Each character of a data line may take a second to come.
 constexpr int kDataCharacterWaitMs = 1000;
-constexpr int kDataEmptyReads = 100;
-constexpr int kMinDataLineLength = 25;
-
-// Header and data lines alike, with their CR LF. Nothing longer is kept.
-constexpr int kMaxLineLength = 100;
 
 // The records and samples the debug mode makes up.
 constexpr int kDebugRecordCount = 10;
@@ -96,144 +91,141 @@ qint32 StoredDataReader::SampleCount(const RecordHeader& header)
     return static_cast<qint32>(std::clamp<double>(value, 0, kMaxSampleCount));
 }
 
-StoredDataReader::Outcome StoredDataReader::ReadHeaders(QList<RecordHeader>& headers)
+bool StoredDataReader::stopRequested() const
+{
+    return m_link.exchanges().isStopRequested();
+}
+
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<RecordHeader>& headers)
 {
     headers = {RecordHeader{}};
     if (!runMode()) {
         inventHeaders(headers);
-        return Outcome::Done;
+        co_return Outcome::Done;
     }
 
     SerialPort& port = m_link.port();
-    if (!port.Output(kStopOutput) || !waitForQuiet()) return Outcome::LinkError;
-    if (stopRequested()) return Outcome::Stopped;
+    if (!port.Output(kStopOutput)) co_return Outcome::LinkError;
+    const bool quiet = co_await waitForQuiet();
+    if (!quiet) co_return Outcome::LinkError;
+    if (stopRequested()) co_return Outcome::Stopped;
 
     QByteArray answer;
-    if (m_link.SendCommand('H', {}, &answer) != Exchange::Acknowledged) return Outcome::LinkError;
+    const Exchange counted = co_await m_link.sendCommand('H', {}, &answer);
+    if (counted != Exchange::Acknowledged) co_return Outcome::LinkError;
     int count = 0;
-    if (const Outcome outcome = readRecordCount(answer, count); outcome != Outcome::Done) return outcome;
+    const Outcome countOutcome = co_await readRecordCount(answer, count);
+    if (countOutcome != Outcome::Done) co_return countOutcome;
     emit recordCountRead(count);
-    if (stopRequested()) return Outcome::Stopped;
-    if (count == 0) return Outcome::Done;
+    if (stopRequested()) co_return Outcome::Stopped;
+    if (count == 0) co_return Outcome::Done;
 
-    if (m_link.SendCommand('B', {}) != Exchange::Acknowledged) return Outcome::LinkError;
+    const Exchange listed = co_await m_link.sendCommand('B', {});
+    if (listed != Exchange::Acknowledged) co_return Outcome::LinkError;
     port.SetInputLen(1);
-    m_link.WaitTicks(1, kHeaderSettleMs);
+    co_await m_link.waitTicks(1, kHeaderSettleMs);
     for (int i = 1; i <= count; ++i) {
         QByteArray line;
-        if (const Outcome outcome = readHeaderLine(line); outcome != Outcome::Done) return outcome;
+        const Outcome lineOutcome = co_await readHeaderLine(line);
+        if (lineOutcome != Outcome::Done) co_return lineOutcome;
         headers.append(ParseHeaderLine(QString::fromLatin1(line)));
         emit headerRead(i, count);
     }
-    return Outcome::Done;
+    co_return Outcome::Done;
 }
 
-bool StoredDataReader::waitForQuiet()
+QCoro::Task<bool> StoredDataReader::waitForQuiet()
 {
     SerialPort& port = m_link.port();
     for (int round = 1; round <= kMaxQuietRounds; ++round) {
         port.DiscardInBuffer();
-        m_link.WaitTicks(1, kQuietTickMs);
-        if (!port.PortOpen() || port.DeviceLost()) return false;
+        co_await m_link.waitTicks(1, kQuietTickMs);
+        if (!port.PortOpen() || port.DeviceLost()) co_return false;
         if (port.InBufferCount() == 0) break;
     }
-    return true;
+    co_return true;
 }
 
 // The count usually comes in the read that holds the acknowledgement; on a slow line its rest is
 // waited for. A count line that is not four digits is a damaged answer rather than "no records".
-StoredDataReader::Outcome StoredDataReader::readRecordCount(QByteArray answer, int& count)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readRecordCount(QByteArray answer, int& count)
 {
     SerialPort& port = m_link.port();
     port.SetInputLen(0);
     int reads = 1;
     while (answer.size() < kAcknowledgementLength + kCountLineLength) {
-        const Wait wait = m_link.WaitForInput(1, m_stop, kCountLineWaitMs);
-        if (wait == Wait::Stopped) return Outcome::Stopped;
-        if (wait == Wait::PortFailed) return Outcome::LinkError;
+        const Wait wait = co_await m_link.waitForInput(1, kCountLineWaitMs);
+        if (wait == Wait::Stopped) co_return Outcome::Stopped;
+        if (wait == Wait::PortFailed) co_return Outcome::LinkError;
         if (wait == Wait::TimedOut) break;
         answer += port.Input();
         ++reads;
     }
     const QString text = QString::fromLatin1(answer);
     if (!IsRecordCountLine(text.mid(kAcknowledgementLength, kCountLineLength)))
-        return failWithLog(kCountLog, answer, reads);
+        co_return co_await failWithLog(kCountLog, answer, reads);
     count = ParseRecordCount(text);
-    return Outcome::Done;
+    co_return Outcome::Done;
 }
 
-StoredDataReader::Outcome StoredDataReader::readHeaderLine(QByteArray& line)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readHeaderLine(QByteArray& line)
 {
-    SerialPort& port = m_link.port();
-    int emptyReads = 0;
-    while (!line.endsWith(kLineEnd)) {
-        const Wait wait = m_link.WaitForInput(1, m_stop, kHeaderCharacterWaitMs);
-        if (wait == Wait::Stopped) return Outcome::Stopped;
-        if (wait == Wait::PortFailed) return Outcome::LinkError;
-        const QByteArray character = wait == Wait::Arrived ? port.Input() : QByteArray();
-        if (character.isEmpty()) {
-            if (++emptyReads > kHeaderEmptyReads) return failWithLog(kHeaderLineLog, line, emptyReads);
-            continue;
-        }
-        line += character;
-        if (line.size() > kMaxLineLength) return failWithLog(kHeaderLineLog, line, line.size());
-    }
+    LineFramer framer(kHeaderLineRule);
+    const InstrumentLink::LineRead read =
+        co_await m_link.readLine(framer, kHeaderCharacterWaitMs, Silence::CountsReads);
+    line = framer.line();
+    if (read.wait == Wait::Stopped) co_return Outcome::Stopped;
+    if (read.wait == Wait::PortFailed) co_return Outcome::LinkError;
+    if (read.frame == Frame::Overflow) co_return co_await failWithLog(kHeaderLineLog, line, line.size());
     // A header that lost characters would read the wrong record under the wrong name.
-    if (!IsCompleteHeaderLine(QString::fromLatin1(line))) return failWithLog(kHeaderLineLog, line, emptyReads);
-    return Outcome::Done;
+    if (read.frame != Frame::Complete || !IsCompleteHeaderLine(QString::fromLatin1(line)))
+        co_return co_await failWithLog(kHeaderLineLog, line, framer.count());
+    co_return Outcome::Done;
 }
 
-StoredDataReader::Outcome StoredDataReader::ReadRecord(const RecordHeader& header)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadRecord(RecordHeader header)
 {
     const qint32 n = SampleCount(header);
     MeasurementTable& table = m_state.Table;
     table.Allocate(n);
     table.DataCount = n;
-    if (!runMode()) return inventSamples(n);
+    if (!runMode()) co_return co_await inventSamples(n);
 
-    if (m_link.SendCommand('J', '0' + header.identifier.toLatin1()) != Exchange::Acknowledged)
-        return Outcome::LinkError;
+    const Exchange asked = co_await m_link.sendCommand('J', '0' + header.identifier.toLatin1());
+    if (asked != Exchange::Acknowledged) co_return Outcome::LinkError;
     m_link.port().SetInputLen(1);
     std::vector<QByteArray> lines;
     lines.reserve(static_cast<std::size_t>(n));
     for (qint32 j = 1; j <= n; ++j) {
         QByteArray line;
-        if (const Outcome outcome = readDataLine(line); outcome != Outcome::Done) return outcome;
+        const Outcome outcome = co_await readDataLine(line);
+        if (outcome != Outcome::Done) co_return outcome;
         lines.push_back(line);
         emit sampleRead(j, n);
     }
     for (qint32 j = 1; j <= n; ++j)
         ParseDataRecord(table, QString::fromLatin1(lines[static_cast<std::size_t>(j - 1)]), j);
-    return Outcome::Done;
+    co_return Outcome::Done;
 }
 
-StoredDataReader::Outcome StoredDataReader::readDataLine(QByteArray& line)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readDataLine(QByteArray& line)
 {
-    SerialPort& port = m_link.port();
-    while (!(line.endsWith(kLineEnd) && line.size() >= kMinDataLineLength)) {
-        int emptyReads = 0;
-        QByteArray character;
-        while (character.isEmpty()) {
-            const Wait wait = m_link.WaitForInput(1, m_stop, kDataCharacterWaitMs);
-            if (wait == Wait::Stopped) return Outcome::Stopped;
-            if (wait == Wait::PortFailed) return Outcome::LinkError;
-            if (wait == Wait::TimedOut) return failWithLog(kDataReadLog, line, line.size());
-            character = port.Input();
-            if (character.isEmpty() && ++emptyReads > kDataEmptyReads)
-                return failWithLog(kDataReadLog, line, line.size());
-        }
-        line += character;
-        if (line.size() > kMaxLineLength) return failWithLog(kDataLineLog, line, line.size());
-    }
-    return Outcome::Done;
+    LineFramer framer(kStoredDataLineRule);
+    const InstrumentLink::LineRead read = co_await m_link.readLine(framer, kDataCharacterWaitMs, Silence::EndsTheLine);
+    line = framer.line();
+    if (read.wait == Wait::Stopped) co_return Outcome::Stopped;
+    if (read.wait == Wait::PortFailed) co_return Outcome::LinkError;
+    if (read.frame == Frame::Overflow) co_return co_await failWithLog(kDataLineLog, line, line.size());
+    if (read.frame != Frame::Complete) co_return co_await failWithLog(kDataReadLog, line, line.size());
+    co_return Outcome::Done;
 }
 
-StoredDataReader::Outcome StoredDataReader::failWithLog(const char* commandName, const QByteArray& received,
-                                                        qsizetype count)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::failWithLog(const char* commandName, QByteArray received,
+                                                                     qsizetype count)
 {
-    m_link.ConfirmInstrument();
+    co_await m_link.confirmInstrument();
     m_link.WriteErrorLog(QString::fromLatin1(commandName), received, static_cast<int>(count));
-    return Outcome::LinkError;
+    co_return Outcome::LinkError;
 }
 
 void StoredDataReader::inventHeaders(QList<RecordHeader>& headers)
@@ -251,17 +243,15 @@ void StoredDataReader::inventHeaders(QList<RecordHeader>& headers)
 }
 
 // One made-up sample per tick of the window's timer.
-StoredDataReader::Outcome StoredDataReader::inventSamples(qint32 count)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::inventSamples(qint32 count)
 {
     MeasurementTable& table = m_state.Table;
-    QEventLoop tick;
-    connect(&m_timer1, &QTimer::timeout, &tick, &QEventLoop::quit);
     m_timer1.start(kTimer1DesignIntervalMs);
     for (qint32 j = 1; j <= count; ++j) {
-        tick.exec();
+        co_await qCoro(&m_timer1, &QTimer::timeout);
         if (stopRequested()) {
             m_timer1.stop();
-            return Outcome::Stopped;
+            co_return Outcome::Stopped;
         }
         const auto i = static_cast<std::size_t>(j);
         table.TimeData[i] = m_platform.locale.formatTime(m_platform.clock.now().time());
@@ -271,7 +261,7 @@ StoredDataReader::Outcome StoredDataReader::inventSamples(qint32 count)
         emit sampleRead(j, count);
     }
     m_timer1.stop();
-    return Outcome::Done;
+    co_return Outcome::Done;
 }
 
 std::optional<QString> StoredDataReader::TargetPath(const RecordHeader& header)

@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 class QTimer;
@@ -21,9 +22,10 @@ class RandomSource;
 
 // The conversation of the stored-data readout: the record count and the headers ("H", "B"), one
 // record's data lines ("J") into the measurement table, and the record's data file. In debug mode it
-// makes the records and their samples up instead. Every wait lets the event loop run, ends as soon as
-// the stop request holds and has a time limit, and every line it collects has a length limit, so a
-// silent, babbling or unplugged instrument ends the read instead of holding it or filling memory.
+// makes the records and their samples up instead. The reads are coroutines of an exchange of the
+// link's runner: every wait returns to the event loop, ends as soon as the runner is asked to stop and
+// has a time limit, and every line it collects has a length limit, so a silent, babbling or unplugged
+// instrument ends the read instead of holding it or filling memory.
 class StoredDataReader : public QObject {
     Q_OBJECT
 public:
@@ -34,13 +36,11 @@ public:
     // Done; the stop request ended it; the link failed (the log line, where one is due, is written).
     enum class Outcome { Done, Stopped, LinkError };
 
-    void setStopRequest(std::function<bool()> stop) { m_stop = std::move(stop); }
-
     // Fills headers with row 0 empty and row i for record i; only row 0 when the instrument holds
-    // none. In run mode the port must be open.
-    Outcome ReadHeaders(QList<RecordHeader>& headers);
+    // none. In run mode the port must be open. headers must outlive the read.
+    QCoro::Task<Outcome> ReadHeaders(QList<RecordHeader>& headers);
     // Sizes the measurement table to the record's sample count and fills it.
-    Outcome ReadRecord(const RecordHeader& header);
+    QCoro::Task<Outcome> ReadRecord(RecordHeader header);
 
     // The record's data file in the data folder, once the user has agreed to replace an existing
     // one; none when the record is not to be saved (a message has said why).
@@ -62,21 +62,20 @@ signals:
 
 private:
     bool runMode() const;
-    bool stopRequested() const { return m_stop && m_stop(); }
-    bool waitForQuiet();
-    Outcome readRecordCount(QByteArray answer, int& count);
-    Outcome readHeaderLine(QByteArray& line);
-    Outcome readDataLine(QByteArray& line);
-    Outcome failWithLog(const char* commandName, const QByteArray& received, qsizetype count);
+    bool stopRequested() const;
+    QCoro::Task<bool> waitForQuiet();
+    QCoro::Task<Outcome> readRecordCount(QByteArray answer, int& count);
+    QCoro::Task<Outcome> readHeaderLine(QByteArray& line);
+    QCoro::Task<Outcome> readDataLine(QByteArray& line);
+    QCoro::Task<Outcome> failWithLog(const char* commandName, QByteArray received, qsizetype count);
     void inventHeaders(QList<RecordHeader>& headers);
-    Outcome inventSamples(qint32 count);
+    QCoro::Task<Outcome> inventSamples(qint32 count);
 
     ApplicationState& m_state;
     Platform& m_platform;
     InstrumentLink& m_link;
     QTimer& m_timer1;
     RandomSource& m_random;
-    std::function<bool()> m_stop;
 };
 
 }  // namespace tarvelo

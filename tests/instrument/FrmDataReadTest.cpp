@@ -4,12 +4,15 @@
 #include "instrument/RecordGrid.h"
 #include "instrument/UpDownControl.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -115,6 +118,42 @@ TEST_F(ReadoutWindowTest, AClickAndAShiftClickReadThoseRecordsIntoFiveColumnFile
     EXPECT_EQ(mainViewPrepared, 1);
     EXPECT_FALSE(port.PortOpen());
     EXPECT_TRUE(control<QPushButton>("Command1")->isEnabled());
+    EXPECT_TRUE(errorLog().isEmpty());
+    EXPECT_EQ(control<QLabel>("Panel1")->text(),
+              QStringLiteral("3 record(s) saved in ") + QDir::toNativeSeparators(dataFolder()));
+}
+
+// Cancel, which the Close button becomes while records are read, ends the read once the record in
+// progress is in its file; the files written stay, and the status bar says what was saved where.
+TEST_F(ReadoutWindowTest, CancelStopsAfterTheRecordInProgressAndKeepsItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startScripted());
+    scripted->answer("H", "AH\r\n0002\r\n");
+    scripted->answer("B", "AB\r\n" + kHeader1 + kHeader2);
+    scripted->answer("J00001", kTwoLines);
+    scripted->answer("J00002", kTwoLines);
+    std::optional<QString> captionDuringRead;
+    QObject::connect(scripted.get(), &ScriptedInstrument::frameReceived, [&](const QByteArray& frame) {
+        if (frame != "J00001") return;
+        auto* close = control<QPushButton>("Command2");
+        captionDuringRead = close->text();
+        close->click();
+    });
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    clickRow(1);
+    clickRow(2, Qt::ShiftModifier);
+
+    send();
+    EXPECT_EQ(captionDuringRead, QStringLiteral("Cancel"));
+    EXPECT_EQ(scripted->received(), (QByteArrayList{"N", "H", "B", "J00001"}));
+    EXPECT_EQ(dataFiles(), QStringList{kFirstFile});
+    EXPECT_EQ(control<QLabel>("Panel1")->text(),
+              QStringLiteral("Reading cancelled. 1 record(s) saved in ") + QDir::toNativeSeparators(dataFolder()));
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(control<QPushButton>("Command2")->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(control<QPushButton>("Command1")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("Command2")->isEnabled());
+    EXPECT_FALSE(port.PortOpen());
     EXPECT_TRUE(errorLog().isEmpty());
 }
 

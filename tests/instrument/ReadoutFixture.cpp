@@ -89,6 +89,8 @@ QList<int> ReadoutFixture::markedRows() const
 void ReadoutFixture::send()
 {
     control<QPushButton>("Command1")->click();
+    // The read runs from the event loop; it is over when no exchange runs or the window has closed.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_closed || !link.exchanges().isRunning(); }, kHeadersTimeoutMs));
 }
 
 QString ReadoutFixture::dataFile(const QString& name) const
