@@ -17,9 +17,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kStringTitle = 101;
-constexpr int kStringSecondCopy = 188;
-
 }  // namespace
 
 TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock)
@@ -62,8 +59,8 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
         // The language offset is still 0: the message comes in the system's own language.
         ApplicationState systemLanguage;
         systemLanguage.SystemLanguageName = platform.locale.languageName();
-        ShowMessage(platform.messages, ResString(systemLanguage, kStringSecondCopy), MsgButtons::Ok,
-                    MsgIcon::Exclamation, ResString(systemLanguage, kStringTitle));
+        ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
+                    MessageBoxTitle(systemLanguage));
         return nullptr;
     }
     state.AppPath = ResolveAppPath();

@@ -28,12 +28,12 @@ bool AlarmValueMayLeave(double variable)
 
 QString AlarmRangeMessage(const ApplicationState& state)
 {
-    return ResString(state, 220) + QStringLiteral("(0.001-10)");
+    return ResString(state, kStrOverRange) + QStringLiteral("(0.001-10)");
 }
 
 QString AlarmRangeTitle(const ApplicationState& state)
 {
-    return ResString(state, 161);
+    return ResString(state, kStrInstrumentSettingTitle);
 }
 
 }  // namespace tarvelo
