@@ -28,7 +28,7 @@
 #include "measure/RandomSource.h"
 #include "measure/RecoveryFile.h"
 #include "measure/RecoveryRecorder.h"
-#include "measure/AlarmImages.h"
+#include "measure/AlarmBitmaps.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"

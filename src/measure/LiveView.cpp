@@ -3,7 +3,7 @@
 #include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "measure/MeasurementTableModel.h"
-#include "measure/AlarmImages.h"
+#include "measure/AlarmBitmaps.h"
 #include "platform/Chart.h"
 #include "platform/Grid.h"
 
