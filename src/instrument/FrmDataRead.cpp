@@ -1,7 +1,7 @@
 #include "instrument/FrmDataRead.h"
 
-#include "app/AppIcon.h"
-#include "files/NumberForm.h"
+#include "dialogs/AppIcon.h"
+#include "common/NumberText.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "instrument/RecordGrid.h"
@@ -35,23 +35,6 @@ namespace tarvelo {
 namespace {
 
 using Outcome = StoredDataReader::Outcome;
-
-constexpr int kTitle = 101;
-constexpr int kWindowTitle = 182;
-constexpr int kTotalLabel = 183;
-constexpr int kReadingIdLabel = 184;
-constexpr int kSendCaption = 185;
-constexpr int kCloseCaption = 162;
-constexpr int kDateTimeHeading = 202;
-constexpr int kCountHeading = 203;
-constexpr int kKFactorHeading = 277;
-constexpr int kLinkError = 218;
-constexpr int kOverRange = 220;
-constexpr int kSetupIncorrect = 221;
-constexpr int kNoData = 245;
-constexpr int kCancelCaption = 320;
-constexpr int kRecordsSaved = 321;
-constexpr int kReadCancelled = 322;
 
 // The progress texts of the status panel are the same in every language.
 const QLatin1String kHeaderReading(" Header Reading");
@@ -205,13 +188,13 @@ void FrmDataRead::buildControls()
 
 void FrmDataRead::ApplyCaptions()
 {
-    setWindowTitle(ResString(m_state, kWindowTitle));
-    Label1->setText(ResString(m_state, kTotalLabel));
-    Label2->setText(ResString(m_state, kReadingIdLabel));
-    Command1->setText(ResString(m_state, kSendCaption));
-    Command2->setText(ResString(m_state, kCloseCaption));
-    vaSpread1->setHeadings(
-        {ResString(m_state, kDateTimeHeading), ResString(m_state, kCountHeading), ResString(m_state, kKFactorHeading)});
+    setWindowTitle(ResString(m_state, kStrReadDataTitle));
+    Label1->setText(ResString(m_state, kStrTotalIds));
+    Label2->setText(ResString(m_state, kStrReadingId));
+    Command1->setText(ResString(m_state, kStrSendRead));
+    Command2->setText(ResString(m_state, kStrClose));
+    vaSpread1->setHeadings({ResString(m_state, kStrDateTimeHeading), ResString(m_state, kStrCountHeading),
+                            ResString(m_state, kStrKFactorHeading)});
     vaSpread1->setColumnWidth(0, kDateTimeColumnWidth);
     vaSpread1->setColumnWidth(1, kCountColumnWidth);
     ApplyLanguageFonts(m_state, this);
@@ -251,8 +234,8 @@ QCoro::Task<> FrmDataRead::ReadHeaders()
     if (RecordCount == 0) {
         m_link.exchanges().releaseBusy();
         clearStatus();
-        ShowMessage(m_platform.messages, ResString(m_state, kNoData), MsgButtons::Ok, MsgIcon::None,
-                    ResString(m_state, kTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrNoData), MsgButtons::Ok, MsgIcon::None,
+                    MessageBoxTitle(m_state));
         m_link.ClosePort();
         closeSoon();
         co_return;
@@ -313,7 +296,7 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
     m_progress->setRange(0, std::max(totalSamples, 1));
     m_readingRecords = true;
     m_cancelRequested = false;
-    Command2->setText(ResString(m_state, kCancelCaption));
+    Command2->setText(ResString(m_state, kStrReadoutCancel));
 
     Outcome outcome = Outcome::Done;
     int read = 0;
@@ -341,7 +324,7 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
         if (m_cancelRequested) break;
     }
     m_readingRecords = false;
-    Command2->setText(ResString(m_state, kCloseCaption));
+    Command2->setText(ResString(m_state, kStrClose));
     Command2->setEnabled(true);
     clearStatus();
     if (StopReading != kFalse) {
@@ -358,10 +341,10 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
 
 void FrmDataRead::showSaved(int saved, bool cancelled)
 {
-    QString text = ResString(m_state, kRecordsSaved)
+    QString text = ResString(m_state, kStrReadoutRecordsSaved)
                        .arg(saved)
                        .arg(QDir::toNativeSeparators(QDir::cleanPath(m_state.DefaultFolder)));
-    if (cancelled) text.prepend(ResString(m_state, kReadCancelled) + u' ');
+    if (cancelled) text.prepend(ResString(m_state, kStrReadoutCancelled) + u' ');
     m_statusPanel->setText(text);
 }
 
@@ -381,8 +364,8 @@ void FrmDataRead::showLinkError()
     Command1->setEnabled(true);
     Command2->setEnabled(true);
     m_link.ClosePort();
-    ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
-                ResString(m_state, kTitle));
+    ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
+                MessageBoxTitle(m_state));
     closeSoon();
 }
 
@@ -411,8 +394,8 @@ void FrmDataRead::onText2Change()
     } else {
         CurrentRecord = UpDown1->minimum();
         Text2->setText(QString::number(CurrentRecord));
-        ShowMessage(m_platform.messages, ResString(m_state, kSetupIncorrect), MsgButtons::Ok, MsgIcon::Critical,
-                    ResString(m_state, kTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrSetupIncorrect), MsgButtons::Ok, MsgIcon::Critical,
+                    MessageBoxTitle(m_state));
     }
     vaSpread1->setActiveRow(CurrentRecord);
     const QSignalBlocker quiet(UpDown1);
@@ -435,8 +418,8 @@ bool FrmDataRead::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leftByUser = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         if (leftByUser && (CurrentRecord < UpDown1->minimum() || CurrentRecord > UpDown1->maximum())) {
-            ShowMessage(m_platform.messages, ResString(m_state, kOverRange), MsgButtons::Ok, MsgIcon::Critical,
-                        ResString(m_state, kTitle));
+            ShowMessage(m_platform.messages, ResString(m_state, kStrOverRange), MsgButtons::Ok, MsgIcon::Critical,
+                        MessageBoxTitle(m_state));
             QTimer::singleShot(0, Text2, [this] { Text2->setFocus(Qt::OtherFocusReason); });
         }
     }

@@ -1,6 +1,6 @@
 #include "link/LinkWait.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "link/ExchangeRunner.h"
 #include "platform/SerialPort.h"
 
