@@ -20,6 +20,8 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <qcoro/qcorotask.h>
+
 using namespace tarvelo;
 
 namespace {
@@ -97,7 +99,7 @@ int main(int argc, char** argv)
 
     const double cpuBefore = CpuSeconds();
     const double wallBefore = WallSeconds();
-    instrument.ConfirmInstrument();
+    QCoro::waitFor(instrument.ConfirmInstrument());
     const double cpu = CpuSeconds() - cpuBefore;
     const double wall = WallSeconds() - wallBefore;
     instrument.ClosePort();

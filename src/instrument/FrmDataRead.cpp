@@ -352,7 +352,7 @@ QCoro::Task<> FrmDataRead::closeAfterStop()
 {
     clearStatus();
     // The instrument may be in the middle of its output; "N" leaves it ready for the next reader.
-    if (m_state.ProgMode != kFalse && m_link.port().PortOpen()) co_await m_link.confirmInstrument();
+    if (m_state.ProgMode != kFalse && m_link.port().PortOpen()) co_await m_link.ConfirmInstrument();
     m_link.ClosePort();
     closeSoon();
 }

@@ -530,7 +530,7 @@ QCoro::Task<> FrmTarveloSetting::sendProgram()
             showSetupError(kStrSetupIncorrect);
             co_return;
         }
-        const auto sent = co_await m_link.sendCommand('P', parameters);
+        const auto sent = co_await m_link.SendCommand('P', parameters);
         if (sent != InstrumentLink::Exchange::Acknowledged) {
             exchanges.releaseBusy();
             showLinkError();
@@ -550,7 +550,7 @@ QCoro::Task<> FrmTarveloSetting::sendClock()
     const QByteArray fields =
         ClockParameters(normalizedToday, m_state.YearDigits, CurrentTimeText(m_state, m_platform));
     if (m_state.ProgMode != kFalse) {
-        const auto sent = co_await m_link.sendCommand('T', fields);
+        const auto sent = co_await m_link.SendCommand('T', fields);
         if (sent != InstrumentLink::Exchange::Acknowledged) {
             // The clock display stands still until the clock tab is chosen again.
             m_link.exchanges().releaseBusy();
@@ -566,7 +566,7 @@ QCoro::Task<> FrmTarveloSetting::sendKFactor()
 {
     if (m_state.ProgMode == kFalse) co_return;
     // Each co_await stands in a statement of its own: GCC 12 miscompiles one inside && or ?:.
-    const auto sent = co_await m_link.sendCommand('E', KFactorParameters(m_state.TarveloKFactor));
+    const auto sent = co_await m_link.SendCommand('E', KFactorParameters(m_state.TarveloKFactor));
     if (sent == InstrumentLink::Exchange::Acknowledged) co_return;
     m_link.exchanges().releaseBusy();
     showLinkError();

@@ -107,7 +107,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
     if (stopRequested()) co_return Outcome::Stopped;
 
     QByteArray answer;
-    const Exchange counted = co_await m_link.sendCommand('H', {}, &answer);
+    const Exchange counted = co_await m_link.SendCommand('H', {}, &answer);
     if (counted != Exchange::Acknowledged) co_return Outcome::LinkError;
     int count = 0;
     const Outcome countOutcome = co_await readRecordCount(answer, count);
@@ -116,10 +116,10 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
     if (stopRequested()) co_return Outcome::Stopped;
     if (count == 0) co_return Outcome::Done;
 
-    const Exchange listed = co_await m_link.sendCommand('B', {});
+    const Exchange listed = co_await m_link.SendCommand('B', {});
     if (listed != Exchange::Acknowledged) co_return Outcome::LinkError;
     port.SetInputLen(1);
-    co_await m_link.waitTicks(1, kHeaderSettleMs);
+    co_await m_link.WaitTicks(1, kHeaderSettleMs);
     for (int i = 1; i <= count; ++i) {
         QByteArray line;
         const Outcome lineOutcome = co_await readHeaderLine(line);
@@ -135,7 +135,7 @@ QCoro::Task<bool> StoredDataReader::waitForQuiet()
     SerialPort& port = m_link.port();
     for (int round = 1; round <= kMaxQuietRounds; ++round) {
         port.DiscardInBuffer();
-        co_await m_link.waitTicks(1, kQuietTickMs);
+        co_await m_link.WaitTicks(1, kQuietTickMs);
         if (!port.PortOpen() || port.DeviceLost()) co_return false;
         if (port.InBufferCount() == 0) break;
     }
@@ -150,7 +150,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readRecordCount(QByteAr
     port.SetInputLen(0);
     int reads = 1;
     while (answer.size() < kAcknowledgementLength + kCountLineLength) {
-        const Wait wait = co_await m_link.waitForInput(1, kCountLineWaitMs);
+        const Wait wait = co_await m_link.WaitForInput(1, kCountLineWaitMs);
         if (wait == Wait::Stopped) co_return Outcome::Stopped;
         if (wait == Wait::PortFailed) co_return Outcome::LinkError;
         if (wait == Wait::TimedOut) break;
@@ -168,7 +168,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readHeaderLine(QByteArr
 {
     LineFramer framer(kHeaderLineRule);
     const InstrumentLink::LineRead read =
-        co_await m_link.readLine(framer, kHeaderCharacterWaitMs, Silence::CountsReads);
+        co_await m_link.readFrame(framer, kHeaderCharacterWaitMs, Silence::CountsReads);
     line = framer.line();
     if (read.wait == Wait::Stopped) co_return Outcome::Stopped;
     if (read.wait == Wait::PortFailed) co_return Outcome::LinkError;
@@ -187,7 +187,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadRecord(RecordHeader
     table.DataCount = n;
     if (!runMode()) co_return co_await inventSamples(n);
 
-    const Exchange asked = co_await m_link.sendCommand('J', '0' + header.identifier.toLatin1());
+    const Exchange asked = co_await m_link.SendCommand('J', '0' + header.identifier.toLatin1());
     if (asked != Exchange::Acknowledged) co_return Outcome::LinkError;
     m_link.port().SetInputLen(1);
     std::vector<QByteArray> lines;
@@ -207,7 +207,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadRecord(RecordHeader
 QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readDataLine(QByteArray& line)
 {
     LineFramer framer(kStoredDataLineRule);
-    const InstrumentLink::LineRead read = co_await m_link.readLine(framer, kDataCharacterWaitMs, Silence::EndsTheLine);
+    const InstrumentLink::LineRead read = co_await m_link.readFrame(framer, kDataCharacterWaitMs, Silence::EndsTheLine);
     line = framer.line();
     if (read.wait == Wait::Stopped) co_return Outcome::Stopped;
     if (read.wait == Wait::PortFailed) co_return Outcome::LinkError;
@@ -219,7 +219,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readDataLine(QByteArray
 QCoro::Task<StoredDataReader::Outcome> StoredDataReader::failWithLog(const char* commandName, QByteArray received,
                                                                      qsizetype count)
 {
-    co_await m_link.confirmInstrument();
+    co_await m_link.ConfirmInstrument();
     m_link.WriteErrorLog(QString::fromLatin1(commandName), received, static_cast<int>(count));
     co_return Outcome::LinkError;
 }

@@ -6,11 +6,6 @@
 #include "link/RS232C.h"
 #include "platform/SerialPort.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
@@ -58,8 +53,6 @@ constexpr int kAnswerTicks = 5;
 constexpr int kAnswerTickMs = 100;
 constexpr int kAnswerReads = 100;
 
-constexpr int kPollMs = 100;
-
 const CommandRule* RuleFor(char letter)
 {
     const auto* rule = std::find_if(std::begin(kCommandRules), std::end(kCommandRules),
@@ -102,156 +95,12 @@ bool InstrumentLink::enterWait()
     return true;
 }
 
-void InstrumentLink::WaitTicks(int count, int intervalMs)
-{
-    if (!enterWait()) return;
-    int ticks = 0;
-    m_state.WaitTickCount = 0;
-    if (count <= 0) {
-        QCoreApplication::processEvents();
-    } else {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(intervalMs);
-        connect(&timer, &QTimer::timeout, &loop, [&] {
-            ++ticks;
-            m_state.WaitTickCount = static_cast<qint16>(std::min<int>(ticks, std::numeric_limits<qint16>::max()));
-            m_port.Refresh();
-            if (ticks >= count) loop.quit();
-        });
-        timer.start();
-        loop.exec();
-    }
-    m_waiting = false;
-}
-
-InstrumentLink::WaitResult InstrumentLink::WaitForInput(int minCount, const std::function<bool()>& stop, int timeoutMs)
-{
-    if (!enterWait()) return WaitResult::Stopped;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    std::optional<WaitResult> result;
-    bool checking = false;
-    QEventLoop loop;
-    // Refresh can deliver data and so signal again from inside a check; that signal is not needed.
-    const auto check = [&] {
-        if (result || checking) return;
-        checking = true;
-        m_port.Refresh();
-        if (stop && stop())
-            result = WaitResult::Stopped;
-        else if (m_port.InBufferCount() >= minCount)
-            result = WaitResult::Arrived;
-        else if (!m_port.PortOpen() || m_port.DeviceLost())
-            result = WaitResult::PortFailed;
-        else if (timeoutMs >= 0 && elapsed.elapsed() >= timeoutMs)
-            result = WaitResult::TimedOut;
-        checking = false;
-        if (result) loop.quit();
-    };
-    check();
-    if (!result) {
-        QTimer poll;
-        poll.setInterval(kPollMs);
-        connect(&poll, &QTimer::timeout, &loop, check);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer);
-        connect(&deadline, &QTimer::timeout, &loop, check);
-        connect(&m_port, &SerialPort::dataReceived, &loop, check);
-        connect(&m_port, &SerialPort::deviceGone, &loop, check);
-        poll.start();
-        if (timeoutMs >= 0) deadline.start(std::max<qint64>(0, timeoutMs - elapsed.elapsed()));
-        loop.exec();
-    }
-    m_waiting = false;
-    return *result;
-}
-
-InstrumentLink::Exchange InstrumentLink::SendCommand(char letter, const QByteArray& parameters, QByteArray* lastRead)
-{
-    const CommandRule* rule = RuleFor(letter);
-    if (!rule) {
-        qCWarning(lcLink) << "no exchange is defined for command" << letter;
-        return Exchange::SerialError;
-    }
-    if (!SafeParameters(parameters)) {
-        qCInfo(lcLink) << "refused to send command" << letter << "with parameters" << parameters;
-        return Exchange::SerialError;
-    }
-    const auto portFailed = [this] { return !m_port.PortOpen() || m_port.DeviceLost(); };
-
-    if (rule->discardFirst) m_port.DiscardInBuffer();
-    m_port.SetInputLen(rule->readLength);
-    if (!m_port.Output(letter + parameters + kLineEnd)) return Exchange::SerialError;
-    if (rule->ticksOnce > 0) WaitTicks(rule->ticksOnce, rule->tickMs);
-
-    QByteArray read;
-    int reads = 0;
-    while (reads < rule->attempts) {
-        if (rule->ticksEach > 0) WaitTicks(rule->ticksEach, rule->tickMs);
-        if (portFailed()) return Exchange::SerialError;
-        read = m_port.Input();
-        ++reads;
-        if (IsAcknowledgement(read, letter)) break;
-    }
-    if (lastRead) *lastRead = read;
-    if (IsAcknowledgement(read, letter)) return Exchange::Acknowledged;
-
-    if (rule->confirmOnFailure) ConfirmInstrument();
-    WriteErrorLog(QString::fromLatin1(rule->logName), read, reads);
-    if (rule->discardAfterLog) m_port.DiscardInBuffer();
-    return Exchange::NotAcknowledged;
-}
-
-void InstrumentLink::ConfirmInstrument()
-{
-    const auto portFailed = [this] { return !m_port.PortOpen() || m_port.DeviceLost(); };
-    if (portFailed()) return;
-
-    m_port.DiscardInBuffer();
-    m_port.SetInputLen(0);
-    m_port.Input();
-    if (!m_port.Output('N' + kLineEnd)) return;
-
-    // Wait for a whole second without data: the instrument has stopped its output.
-    for (int round = 1;; ++round) {
-        m_port.DiscardInBuffer();
-        WaitTicks(1, kQuietTickMs);
-        if (portFailed()) return;
-        if (m_port.InBufferCount() == 0) break;
-        if (round >= kMaxQuietRounds) {
-            qCInfo(lcLink) << "the instrument did not fall silent after \"N\"";
-            break;
-        }
-    }
-
-    m_port.SetInputLen(1);
-    if (!m_port.Output('N' + kLineEnd)) return;
-    WaitTicks(kAnswerTicks, kAnswerTickMs);
-    if (portFailed()) return;
-
-    QByteArray answer;
-    int count = 0;
-    while (answer != kConfirmAnswer) {
-        const QByteArray read = m_port.Input();
-        answer += read;
-        ++count;
-        if (count > kAnswerReads) {
-            WriteErrorLog(QString::fromLatin1(kConfirmLogName), read, count);
-            break;
-        }
-    }
-    m_port.SetInputLen(0);
-}
-
 bool InstrumentLink::portFailed() const
 {
     return !m_port.PortOpen() || m_port.DeviceLost();
 }
 
-QCoro::Task<> InstrumentLink::waitTicks(int count, int intervalMs)
+QCoro::Task<> InstrumentLink::WaitTicks(int count, int intervalMs)
 {
     if (!enterWait()) co_return;
     if (count <= 0) {
@@ -266,7 +115,7 @@ QCoro::Task<> InstrumentLink::waitTicks(int count, int intervalMs)
     m_waiting = false;
 }
 
-QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::waitForInput(int minCount, int timeoutMs)
+QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::WaitForInput(int minCount, int timeoutMs)
 {
     if (!enterWait()) co_return WaitResult::Stopped;
     std::optional<WaitResult> result = LinkWait::Immediate(m_port, m_exchanges, minCount, timeoutMs, 0);
@@ -280,7 +129,7 @@ QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::waitForInput(int minCoun
     co_return *result;
 }
 
-QCoro::Task<InstrumentLink::Exchange> InstrumentLink::sendCommand(char letter, QByteArray parameters,
+QCoro::Task<InstrumentLink::Exchange> InstrumentLink::SendCommand(char letter, QByteArray parameters,
                                                                   QByteArray* lastRead)
 {
     const CommandRule* rule = RuleFor(letter);
@@ -295,12 +144,12 @@ QCoro::Task<InstrumentLink::Exchange> InstrumentLink::sendCommand(char letter, Q
     if (rule->discardFirst) m_port.DiscardInBuffer();
     m_port.SetInputLen(rule->readLength);
     if (!m_port.Output(letter + parameters + kLineEnd)) co_return Exchange::SerialError;
-    if (rule->ticksOnce > 0) co_await waitTicks(rule->ticksOnce, rule->tickMs);
+    if (rule->ticksOnce > 0) co_await WaitTicks(rule->ticksOnce, rule->tickMs);
 
     QByteArray read;
     int reads = 0;
     while (reads < rule->attempts) {
-        if (rule->ticksEach > 0) co_await waitTicks(rule->ticksEach, rule->tickMs);
+        if (rule->ticksEach > 0) co_await WaitTicks(rule->ticksEach, rule->tickMs);
         if (portFailed()) co_return Exchange::SerialError;
         read = m_port.Input();
         ++reads;
@@ -309,13 +158,13 @@ QCoro::Task<InstrumentLink::Exchange> InstrumentLink::sendCommand(char letter, Q
     if (lastRead) *lastRead = read;
     if (IsAcknowledgement(read, letter)) co_return Exchange::Acknowledged;
 
-    if (rule->confirmOnFailure) co_await confirmInstrument();
+    if (rule->confirmOnFailure) co_await ConfirmInstrument();
     WriteErrorLog(QString::fromLatin1(rule->logName), read, reads);
     if (rule->discardAfterLog) m_port.DiscardInBuffer();
     co_return Exchange::NotAcknowledged;
 }
 
-QCoro::Task<> InstrumentLink::confirmInstrument()
+QCoro::Task<> InstrumentLink::ConfirmInstrument()
 {
     if (portFailed()) co_return;
 
@@ -327,7 +176,7 @@ QCoro::Task<> InstrumentLink::confirmInstrument()
     // Wait for a whole second without data: the instrument has stopped its output.
     for (int round = 1;; ++round) {
         m_port.DiscardInBuffer();
-        co_await waitTicks(1, kQuietTickMs);
+        co_await WaitTicks(1, kQuietTickMs);
         if (portFailed()) co_return;
         if (m_port.InBufferCount() == 0) break;
         if (round >= kMaxQuietRounds) {
@@ -338,7 +187,7 @@ QCoro::Task<> InstrumentLink::confirmInstrument()
 
     m_port.SetInputLen(1);
     if (!m_port.Output('N' + kLineEnd)) co_return;
-    co_await waitTicks(kAnswerTicks, kAnswerTickMs);
+    co_await WaitTicks(kAnswerTicks, kAnswerTickMs);
     if (portFailed()) co_return;
 
     QByteArray answer;
@@ -358,7 +207,7 @@ QCoro::Task<> InstrumentLink::confirmInstrument()
 QCoro::Task<QByteArray> InstrumentLink::readClock()
 {
     // A missing acknowledgement has been logged and the receive buffer emptied by the exchange.
-    if (co_await sendCommand('M', {}) != Exchange::Acknowledged) co_return QByteArray();
+    if (co_await SendCommand('M', {}) != Exchange::Acknowledged) co_return QByteArray();
     m_port.SetInputLen(kClockLineLength);
     QByteArray read;
     int reads = 0;
@@ -373,14 +222,14 @@ QCoro::Task<QByteArray> InstrumentLink::readClock()
     co_return QByteArray();
 }
 
-QCoro::Task<InstrumentLink::LineRead> InstrumentLink::readLine(LineFramer& framer, int waitMs, Silence silence)
+QCoro::Task<InstrumentLink::LineRead> InstrumentLink::readFrame(Framer& framer, int waitMs, Silence silence)
 {
     Frame frame = Frame::Partial;
     while (frame == Frame::Partial) {
         if (m_exchanges.isStopRequested()) co_return LineRead{frame, WaitResult::Stopped};
         if (portFailed()) co_return LineRead{frame, WaitResult::PortFailed};
         if (m_port.InBufferCount() == 0) {
-            const WaitResult wait = co_await waitForInput(1, waitMs);
+            const WaitResult wait = co_await WaitForInput(1, waitMs);
             if (wait == WaitResult::Stopped || wait == WaitResult::PortFailed) co_return LineRead{frame, wait};
             if (wait == WaitResult::TimedOut && silence == Silence::EndsTheLine)
                 co_return LineRead{Frame::Silent, wait};

@@ -9,8 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace tarvelo {
 
 struct ApplicationState;
@@ -21,7 +19,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
 // The conversation with the instrument: timed waits, the acknowledged command exchange, the
 // resynchronising "N" exchange and the error log. The main window owns one and hands it to every
-// window that talks to the instrument; its timer is the tick source of every instrument wait.
+// window that talks to the instrument; every instrument wait is a LinkWait of this link, and every
+// exchange runs through its ExchangeRunner.
 class InstrumentLink : public QObject {
     Q_OBJECT
 public:
@@ -33,38 +32,33 @@ public:
     bool OpenPort();
     bool ClosePort();
 
-    // Lets the event loop run until count ticks of intervalMs have passed. Two waits never overlap:
-    // a wait started while another runs is refused and returns at once.
-    void WaitTicks(int count, int intervalMs);
-
+    // The waits and exchanges are coroutines: each wait returns to the program's one event loop and
+    // the coroutine goes on when it ends. Two waits never overlap: a wait started while another runs
+    // is refused and returns at once (a wait for input with Stopped).
     using WaitResult = tarvelo::WaitResult;
-    // Lets the event loop run until at least minCount bytes wait, stop() turns true (checked whenever
-    // anything happens and at least every 100 ms), timeoutMs passes (-1: none), or the device is lost
-    // (PortFailed, also for a port that is not open). A wait refused because another runs is Stopped.
-    WaitResult WaitForInput(int minCount, const std::function<bool()>& stop, int timeoutMs = -1);
+    // count ticks of intervalMs, counted in WaitTickCount.
+    QCoro::Task<> WaitTicks(int count, int intervalMs);
+    // Until at least minCount bytes wait, the exchange runner is asked to stop, timeoutMs passes
+    // (-1: none), or the device is lost (PortFailed, also for a port that is not open).
+    QCoro::Task<WaitResult> WaitForInput(int minCount, int timeoutMs = -1);
 
     enum class Exchange { Acknowledged, NotAcknowledged, SerialError };
     // The acknowledged exchange for P, T, E, M, H, B and J, with each command's discard, read length,
     // waits, attempts and failure steps (ConfirmInstrument where due, then the log line). The caller
     // shows its own failure display. lastRead receives the last read (for H it holds the count line
-    // too). Parameters holding control characters are refused as a SerialError, nothing is sent.
-    Exchange SendCommand(char letter, const QByteArray& parameters, QByteArray* lastRead = nullptr);
+    // too) and must outlive the exchange. Parameters holding control characters are refused as a
+    // SerialError, nothing is sent.
+    QCoro::Task<Exchange> SendCommand(char letter, QByteArray parameters, QByteArray* lastRead = nullptr);
 
     // The "N" exchange: stops the instrument's output and waits for it to answer "AN". Its outcome
     // is only logged.
-    void ConfirmInstrument();
+    QCoro::Task<> ConfirmInstrument();
 
-    void WriteErrorLog(const QString& commandName, const QByteArray& received, int count);
-
-    // The coroutine forms of the waits and exchanges above: each wait returns to the event loop.
-    QCoro::Task<> waitTicks(int count, int intervalMs);
-    // Ends with Stopped when the exchange runner is asked to stop.
-    QCoro::Task<WaitResult> waitForInput(int minCount, int timeoutMs = -1);
-    QCoro::Task<Exchange> sendCommand(char letter, QByteArray parameters, QByteArray* lastRead = nullptr);
-    QCoro::Task<> confirmInstrument();
     // The "M" exchange and the clock line after it; empty when the instrument gave none (a log line
     // says why, unless the port failed).
     QCoro::Task<QByteArray> readClock();
+
+    void WriteErrorLog(const QString& commandName, const QByteArray& received, int count);
 
     // How a line that falls silent ends: once the framer's read limit is used up, or at the first
     // wait that passes without a byte.
@@ -73,9 +67,9 @@ public:
         Frame frame;
         WaitResult wait;  // Stopped or PortFailed ended the line early; otherwise Arrived or TimedOut
     };
-    // Feeds the port's bytes, one read of InputLen at a time, to the framer until its line has ended;
+    // Feeds the port's bytes, one read of InputLen at a time, to the framer until its frame has ended;
     // a read that would find nothing first gives the line waitMs to deliver.
-    QCoro::Task<LineRead> readLine(LineFramer& framer, int waitMs, Silence silence);
+    QCoro::Task<LineRead> readFrame(Framer& framer, int waitMs, Silence silence);
 
     // True while a wait of this link runs.
     bool Waiting() const { return m_waiting; }

@@ -24,11 +24,18 @@ enum class Frame {
     Silent     // too many reads found nothing
 };
 
+// What the link feeds its reads to, one read at a time (an empty read found nothing waiting).
+class Framer {
+public:
+    virtual ~Framer() = default;
+    virtual Frame take(const QByteArray& read) = 0;
+};
+
 // The acknowledgement of the start command "D", collected from reads of any length: complete once the
 // collected text begins with "AD" and ends with CR LF; silent after 1000 reads.
-class StartAcknowledgementFramer {
+class StartAcknowledgementFramer final : public Framer {
 public:
-    Frame take(const QByteArray& read);
+    Frame take(const QByteArray& read) override;
     int reads() const { return m_reads; }
 
 private:
@@ -56,13 +63,13 @@ extern const LineRule kHeaderLineRule;
 extern const LineRule kStoredDataLineRule;
 
 // One line collected from reads of one character (or more) and empty reads.
-class LineFramer {
+class LineFramer final : public Framer {
 public:
     explicit LineFramer(const LineRule& rule) : m_rule(rule) {}
 
     // One read's bytes; empty when nothing was waiting. After Complete, Overflow or Silent the line
     // stays as it is and further reads change nothing.
-    Frame take(const QByteArray& read);
+    Frame take(const QByteArray& read) override;
     const QByteArray& line() const { return m_line; }
     // The reads counted against the rule's limit so far.
     int count() const { return m_count; }

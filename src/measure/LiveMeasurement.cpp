@@ -23,15 +23,12 @@ namespace {
 // The sampling cycle waits until this much of the next record is on the line, so that reading it
 // one character at a time rarely finds nothing.
 constexpr int kRecordWaitCount = 28;
-constexpr int kAcknowledgementReadLimit = 1000;
-constexpr int kCharacterReadLimit = 100;
 // A read that finds nothing gives the line a moment to deliver the next byte: the last bytes of a
 // record are a few milliseconds behind the 28 that started the reading, and reads that each
 // returned at once would use up their limit before those bytes arrive. Either limit then stands
 // for about a second of silence.
 constexpr int kAcknowledgementPauseMs = 1;
 constexpr int kCharacterPauseMs = 10;
-constexpr int kMinRecordLength = 26;
 // A real record is 30 characters. A line that never ends (noise, a wrong baud rate) must not grow
 // without bound; far past any record it counts as a failed read.
 constexpr int kMaxRecordLength = 1024;
@@ -53,6 +50,9 @@ LiveMeasurement::LiveMeasurement(ApplicationState& state, Platform& platform, In
     for (QTimer* timer : {&m_minuteTimer, &m_sampleTimer}) timer->setTimerType(Qt::PreciseTimer);
     connect(&m_minuteTimer, &QTimer::timeout, this, &LiveMeasurement::onMinuteTimer);
     connect(&m_sampleTimer, &QTimer::timeout, this, &LiveMeasurement::onSampleTimer);
+    // Each step with the instrument is an exchange of the link's runner; what follows it is decided
+    // once it has ended and the line is free.
+    connect(&link.exchanges(), &ExchangeRunner::idle, this, &LiveMeasurement::afterStep);
 }
 
 void LiveMeasurement::toggle()
@@ -103,7 +103,6 @@ void LiveMeasurement::start()
         return;
     }
 
-    ++m_busy;
     s.DataSaved = 0;
     m_abandoned = false;
     setState(State::Starting);
@@ -116,7 +115,6 @@ void LiveMeasurement::start()
                     MessageBoxTitle(s));
         emit pointerRequested(Pointer::Default);
         setState(State::Idle);
-        --m_busy;
         return;
     }
     m_sampleCount = n;
@@ -126,14 +124,15 @@ void LiveMeasurement::start()
     m_counters.IntervalMinutes = timers.IntervalMinutes;
     m_minuteTimer.setInterval(scaled(timers.minuteTimerMs));
     m_sampleTimer.setInterval(scaled(timers.sampleTimerMs));
-    const qint16 stelWindowLength = StelWindowLengthFor(seconds);
+    m_stelWindowLength = StelWindowLengthFor(seconds);
 
     emit startLayoutRequested();
 
-    const std::optional<StartPlan> plan = StartPlanFor(seconds);
-    if (plan) {
-        m_counters.TimeDigits = plan->TimeDigits;
-        emit timeAxisStarted(ToDayFraction(m_platform.clock.now().time()), plan->startWidthDays, plan->labelStepDays);
+    m_plan = StartPlanFor(seconds);
+    if (m_plan) {
+        m_counters.TimeDigits = m_plan->TimeDigits;
+        emit timeAxisStarted(ToDayFraction(m_platform.clock.now().time()), m_plan->startWidthDays,
+                             m_plan->labelStepDays);
     }
     setState(State::Measuring);
     const AlarmImages before = m_images;
@@ -141,34 +140,48 @@ void LiveMeasurement::start()
     emit viewResetRequested();
     emitImagesIfChanged(before);
 
-    if (m_runMode) {
-        if (!m_link.OpenPort()) {
-            m_link.ClosePort();
-            emit pointerRequested(Pointer::Default);
-            setState(State::Idle);
-            --m_busy;
-            return;
-        }
-        m_link.ConfirmInstrument();
+    if (!m_runMode) {
+        beginSampling();
+        afterStep();
+        return;
     }
+    if (!m_link.OpenPort()) {
+        m_link.ClosePort();
+        emit pointerRequested(Pointer::Default);
+        setState(State::Idle);
+        return;
+    }
+    // The instrument windows are closed while the main window starts a measurement, so the line is
+    // free; should it not be, the start is given up like one whose port failed.
+    if (!m_link.exchanges().run([this] { return startInstrument(); })) {
+        m_link.ClosePort();
+        emit pointerRequested(Pointer::Default);
+        setState(State::Idle);
+    }
+}
 
-    s.Table.Allocate(n);
-    m_counters.RecordTexts.assign(static_cast<size_t>(n) + 1, QString());
-    ResetExposure(m_exposure, stelWindowLength);
+QCoro::Task<> LiveMeasurement::startInstrument()
+{
+    co_await m_link.ConfirmInstrument();
+    beginSampling();
+    SerialPort& port = m_link.port();
+    port.DiscardInBuffer();
+    if (!stopped() && m_plan && !port.Output(StartCommand(*m_plan))) linkError(std::nullopt);
+}
+
+void LiveMeasurement::beginSampling()
+{
+    ApplicationState& s = m_state;
+    s.Table.Allocate(m_sampleCount);
+    m_counters.RecordTexts.assign(static_cast<size_t>(m_sampleCount) + 1, QString());
+    ResetExposure(m_exposure, m_stelWindowLength);
     s.Table.DataCount = 0;
     m_counters.CompletedSamples = 0;
     m_counters.MinuteTicks = 0;
     m_counters.StartDateText = m_platform.locale.formatShortDate(m_platform.clock.now().date());
-
-    if (m_runMode) {
-        SerialPort& port = m_link.port();
-        port.DiscardInBuffer();
-        if (!stopped() && plan && !port.Output(StartCommand(*plan))) linkError(std::nullopt);
-    }
+    if (m_runMode) m_link.port().DiscardInBuffer();
     if (!stopped()) m_minuteTimer.start();
     s.DataPresent = 0;
-    --m_busy;
-    continueOrFinish();
 }
 
 void LiveMeasurement::stop()
@@ -177,9 +190,12 @@ void LiveMeasurement::stop()
     stopTimers();
     emit pointerRequested(Pointer::Default);
     m_state.Table.DataCount = m_counters.CompletedSamples;
-    // Inside the start or a cycle the stop is seen when they return; between cycles nothing else
+    // A running exchange sees the stop at once in its wait and ends; between cycles nothing else
     // would look at it.
-    if (m_busy == 0 && m_machine == State::Measuring) QTimer::singleShot(0, this, &LiveMeasurement::continueOrFinish);
+    if (m_link.exchanges().isRunning())
+        m_link.exchanges().requestStop();
+    else if (m_machine == State::Measuring)
+        QTimer::singleShot(0, this, &LiveMeasurement::afterStep);
 }
 
 void LiveMeasurement::abandon()
@@ -187,7 +203,10 @@ void LiveMeasurement::abandon()
     m_abandoned = true;
     m_counters.StopRequested = 1;
     stopTimers();
-    if (m_machine != State::Idle && m_busy == 0) setState(State::Idle);
+    if (m_link.exchanges().isRunning())
+        m_link.exchanges().requestStop();
+    else if (m_machine != State::Idle)
+        setState(State::Idle);
 }
 
 void LiveMeasurement::resetAlarms()
@@ -218,101 +237,57 @@ void LiveMeasurement::onMinuteTimer()
 
 void LiveMeasurement::onSampleTimer()
 {
-    ++m_busy;
-    if (m_runMode)
-        runModeCycle();
-    else
+    if (!m_runMode) {
         debugCycle();
-    --m_busy;
-    continueOrFinish();
+        afterStep();
+        return;
+    }
+    m_sampleTimer.stop();
+    m_link.exchanges().run([this] { return runModeCycle(); });
 }
 
-void LiveMeasurement::runModeCycle()
+QCoro::Task<> LiveMeasurement::runModeCycle()
 {
-    m_sampleTimer.stop();
     MeasurementTable& table = m_state.Table;
-    if (table.DataCount >= m_sampleCount) return;
+    if (table.DataCount >= m_sampleCount) co_return;
     table.DataCount += 1;
     const qint32 i = table.DataCount;
     m_state.WaitTickCount = 0;
 
     // No time limit: an instrument that has gone quiet leaves the cycle waiting for "Measure End".
-    const auto result = m_link.WaitForInput(kRecordWaitCount, [this] { return stopped(); });
-    if (stopped() || m_abandoned) return;
-    if (result == InstrumentLink::WaitResult::PortFailed) {
+    const WaitResult arrived = co_await m_link.WaitForInput(kRecordWaitCount);
+    if (stopped() || m_abandoned) co_return;
+    if (arrived == WaitResult::PortFailed) {
         linkError(std::nullopt);
-        return;
+        co_return;
     }
     m_link.port().SetInputLen(1);
-    if (i == 1 && !readAcknowledgement()) return;
-    const std::optional<QByteArray> record = readRecord();
-    if (!record) return;
+    if (i == 1) {
+        StartAcknowledgementFramer acknowledgement;
+        const InstrumentLink::LineRead read =
+            co_await m_link.readFrame(acknowledgement, kAcknowledgementPauseMs, InstrumentLink::Silence::CountsReads);
+        if (!frameTaken(read, LogEntry{kAcknowledgementLogName, {}, acknowledgement.reads()})) co_return;
+    }
+    LineFramer record(kLiveRecordRule);
+    const InstrumentLink::LineRead read =
+        co_await m_link.readFrame(record, kCharacterPauseMs, InstrumentLink::Silence::CountsReads);
+    if (!frameTaken(read, LogEntry{kRecordLogName, record.line(), record.count()})) co_return;
     // The line carries the system's ANSI text; a record is plain ASCII, and any other byte must
     // still come through as some character rather than break the text.
-    m_counters.RecordTexts[static_cast<size_t>(i)] = QString::fromLatin1(*record);
+    m_counters.RecordTexts[static_cast<size_t>(i)] = QString::fromLatin1(record.line());
     commonSteps(i);
 }
 
-LiveMeasurement::Read LiveMeasurement::readOnce(QByteArray& piece, int pauseMs)
+bool LiveMeasurement::frameTaken(const InstrumentLink::LineRead& read, const LogEntry& failure)
 {
-    SerialPort& port = m_link.port();
-    piece = port.Input();
-    if (!port.PortOpen() || port.DeviceLost()) return Read::PortFailed;
-    if (piece.isEmpty() && m_link.WaitForInput(
-                               1, [this] { return stopped(); }, pauseMs) == InstrumentLink::WaitResult::PortFailed)
-        return Read::PortFailed;
-    return Read::Done;
-}
-
-bool LiveMeasurement::readAcknowledgement()
-{
-    QByteArray buffer;
-    int count = 0;
-    do {
-        if (stopped()) return false;
-        QByteArray piece;
-        if (readOnce(piece, kAcknowledgementPauseMs) == Read::PortFailed) {
-            linkError(std::nullopt);
-            return false;
-        }
-        buffer += piece;
-        ++count;
-        if (count > kAcknowledgementReadLimit) {
-            linkError(LogEntry{kAcknowledgementLogName, {}, count});
-            return false;
-        }
-    } while (!(buffer.startsWith("AD") && buffer.endsWith(kLineEnd)));
-    return true;
-}
-
-std::optional<QByteArray> LiveMeasurement::readRecord()
-{
-    QByteArray record;
-    do {
-        QByteArray character;
-        int count = 0;
-        do {
-            if (stopped()) return std::nullopt;
-            if (readOnce(character, kCharacterPauseMs) == Read::PortFailed) {
-                linkError(std::nullopt);
-                return std::nullopt;
-            }
-            ++count;
-            if (count > kCharacterReadLimit) {
-                linkError(LogEntry{kRecordLogName, record, count});
-                return std::nullopt;
-            }
-        } while (character.isEmpty());
-        if (stopped()) return std::nullopt;
-        record += character;
-        // An acknowledgement that arrives late is no part of a record.
-        if (record == kStartAcknowledgement) record.clear();
-        if (record.size() > kMaxRecordLength) {
-            linkError(LogEntry{kRecordLogName, record, count});
-            return std::nullopt;
-        }
-    } while (!(record.endsWith(kLineEnd) && record.size() >= kMinRecordLength));
-    return record;
+    if (stopped() || m_abandoned) return false;
+    if (read.wait == WaitResult::PortFailed) {
+        linkError(std::nullopt);
+        return false;
+    }
+    if (read.frame == Frame::Complete) return true;
+    linkError(failure);
+    return false;
 }
 
 void LiveMeasurement::debugCycle()
@@ -362,31 +337,44 @@ void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
                 MessageBoxTitle(m_state));
 }
 
-void LiveMeasurement::continueOrFinish()
+void LiveMeasurement::afterStep()
 {
-    if (m_busy > 0 || m_machine != State::Measuring) return;
-    if (m_abandoned) {
-        setState(State::Idle);
-        return;
+    switch (m_machine) {
+        case State::Measuring:
+            if (m_abandoned)
+                setState(State::Idle);
+            else if (m_state.Table.DataCount >= m_sampleCount || stopped())
+                finish();
+            return;
+        case State::ClosingLink:
+            backToIdle();
+            return;
+        case State::Idle:
+        case State::Starting:
+            return;
     }
-    if (m_state.Table.DataCount >= m_sampleCount || stopped()) finish();
 }
 
 void LiveMeasurement::finish()
 {
-    ++m_busy;
     setState(State::ClosingLink);
     // A tick that came due now would only find the table full.
     stopTimers();
-    if (m_runMode && !m_abandoned) {
-        m_link.ConfirmInstrument();
-        m_link.WaitTicks(kEndWaitTicks, kEndWaitTickMs);
-        m_link.ClosePort();
-    }
+    if (!m_runMode || m_abandoned || !m_link.exchanges().run([this] { return closeInstrument(); })) backToIdle();
+}
+
+QCoro::Task<> LiveMeasurement::closeInstrument()
+{
+    co_await m_link.ConfirmInstrument();
+    co_await m_link.WaitTicks(kEndWaitTicks, kEndWaitTickMs);
+    m_link.ClosePort();
+}
+
+void LiveMeasurement::backToIdle()
+{
     stopTimers();
     emit pointerRequested(Pointer::Default);
     m_state.DataPresent = 1;
-    --m_busy;
     setState(State::Idle);
     emit finished();
 }

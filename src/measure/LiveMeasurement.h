@@ -1,6 +1,8 @@
 #pragma once
 
+#include "link/InstrumentLink.h"
 #include "measure/Exposure.h"
+#include "measure/LiveMeasurementPlan.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +15,6 @@ namespace tarvelo {
 
 struct ApplicationState;
 struct Platform;
-class InstrumentLink;
 class RandomSource;
 
 // The counters and texts of the running measurement, under the names the sampling cycle uses.
@@ -93,7 +94,6 @@ signals:
     void finished();
 
 private:
-    enum class Read { Done, PortFailed };
     struct LogEntry {
         QString commandName;
         QByteArray received;
@@ -102,22 +102,28 @@ private:
 
     void setState(State state);
     void stopTimers();
-    void startMinuteTimer();
     int scaled(int ms) const;
     void onMinuteTimer();
     void onSampleTimer();
-    void runModeCycle();
+    // The steps with the instrument, each an exchange of the link's runner: the "N" exchange and the
+    // start command, one record, the "N" exchange at the end with its second of quiet.
+    QCoro::Task<> startInstrument();
+    QCoro::Task<> runModeCycle();
+    QCoro::Task<> closeInstrument();
+    // The table, exposure state and counters emptied, the minute timer running.
+    void beginSampling();
+    // The frame is complete; otherwise the link error (with its log line when the read ended by
+    // its limits) has been dealt with, or a stop has ended the cycle.
+    bool frameTaken(const InstrumentLink::LineRead& read, const LogEntry& failure);
     void debugCycle();
-    bool readAcknowledgement();
-    std::optional<QByteArray> readRecord();
-    // One read of InputLen; a read that finds nothing waits up to pauseMs for the line.
-    Read readOnce(QByteArray& piece, int pauseMs);
     bool stopped() const { return m_counters.StopRequested == 1; }
     void commonSteps(qint32 i);
     void followMidnight();
     void linkError(const std::optional<LogEntry>& log);
-    void continueOrFinish();
+    // After a start, a cycle or the closing exchange: the next state.
+    void afterStep();
     void finish();
+    void backToIdle();
     void emitImagesIfChanged(const AlarmImages& before);
 
     ApplicationState& m_state;
@@ -133,7 +139,8 @@ private:
     qint32 m_sampleCount = 0;  // N
     bool m_runMode = false;
     bool m_abandoned = false;
-    int m_busy = 0;  // > 0 inside the start or a sampling cycle, which end with their own check
+    std::optional<StartPlan> m_plan;
+    qint16 m_stelWindowLength = 1;
     int m_msPerSecond = 1000;
 };
 

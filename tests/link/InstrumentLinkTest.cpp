@@ -4,7 +4,12 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -49,11 +54,11 @@ TEST_P(AnsweredExchangeTest, SucceedsOnTheFirstRead)
     ASSERT_NO_FATAL_FAILURE(startInstrument());
     ASSERT_NO_FATAL_FAILURE(openLink());
     QByteArray read;
-    EXPECT_EQ(link.SendCommand(c.letter, c.parameters, &read), Exchange::Acknowledged);
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand(c.letter, c.parameters, &read)), Exchange::Acknowledged);
     EXPECT_EQ(read, c.acknowledgement);
     EXPECT_EQ(instrument->received(), QStringList{QLatin1Char(c.letter) + QString::fromLatin1(c.parameters)});
     // One read of the acknowledgement's length: everything after it is still waiting.
-    link.WaitForInput(c.following, {}, 2000);
+    QCoro::waitFor(link.WaitForInput(c.following, 2000));
     EXPECT_EQ(port.InBufferCount(), c.following);
     EXPECT_TRUE(errorLogEntries().isEmpty());
 }
@@ -87,7 +92,7 @@ TEST_P(SilentInstrumentTest, GivesUpAfterTheAttemptsAndLogsTheFailure)
     ASSERT_NO_FATAL_FAILURE(startInstrument({QStringLiteral("--silent")}));
     ASSERT_NO_FATAL_FAILURE(openLink());
     QByteArray read = "untouched";
-    EXPECT_EQ(link.SendCommand(c.letter, c.parameters, &read), Exchange::NotAcknowledged);
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand(c.letter, c.parameters, &read)), Exchange::NotAcknowledged);
     EXPECT_EQ(read, "");
 
     const QString frame = QLatin1Char(c.letter) + QString::fromLatin1(c.parameters);
@@ -130,7 +135,7 @@ TEST_P(LineFaultTest, OnlyAnExactAcknowledgementWithinTheWaitsCounts)
     const LineFaultCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startInstrument({QString::fromLatin1(c.option), QString::fromLatin1(c.value)}));
     ASSERT_NO_FATAL_FAILURE(openLink());
-    EXPECT_EQ(link.SendCommand('E', "1.2"), c.result);
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand('E', "1.2")), c.result);
     const QStringList log = errorLogEntries();
     if (c.result == Exchange::Acknowledged)
         EXPECT_TRUE(log.isEmpty());
@@ -153,9 +158,9 @@ TEST_F(ConfirmInstrumentTest, WaitsForAQuietSecondWhileRecordsStillStream)
         {QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--stop-late"), QStringLiteral("8")}));
     ASSERT_NO_FATAL_FAILURE(openLink());
     ASSERT_TRUE(port.Output("D0001\r\n"));
-    ASSERT_EQ(link.WaitForInput(4 + 30, {}, 5000), WaitResult::Arrived);
+    ASSERT_EQ(QCoro::waitFor(link.WaitForInput(4 + 30, 5000)), WaitResult::Arrived);
 
-    link.ConfirmInstrument();
+    QCoro::waitFor(link.ConfirmInstrument());
 
     EXPECT_TRUE(errorLogEntries().isEmpty());
     const QStringList transcript = instrument->transcript();
@@ -170,7 +175,7 @@ TEST_F(ConfirmInstrumentTest, JunkBeforeTheAnswerNeverMatchesAndEndsWithOneLogLi
 {
     ASSERT_NO_FATAL_FAILURE(startInstrument({QStringLiteral("--junk-before-an")}));
     ASSERT_NO_FATAL_FAILURE(openLink());
-    link.ConfirmInstrument();
+    QCoro::waitFor(link.ConfirmInstrument());
     EXPECT_EQ(errorLogEntries(), QStringList{kLogTime + QStringLiteral(",N Command,, 101")});
     EXPECT_EQ(port.InputLen(), 0);
 }
@@ -179,7 +184,7 @@ TEST_F(ConfirmInstrumentTest, AnAnsweringInstrumentLeavesNoLogLine)
 {
     ASSERT_NO_FATAL_FAILURE(startInstrument());
     ASSERT_NO_FATAL_FAILURE(openLink());
-    link.ConfirmInstrument();
+    QCoro::waitFor(link.ConfirmInstrument());
     EXPECT_TRUE(errorLogEntries().isEmpty());
     EXPECT_EQ(port.InputLen(), 0);
 }
@@ -190,7 +195,7 @@ TEST_F(LinkWaitTest, WaitTicksCountsTicksWhileEventsGoOn)
 {
     bool handled = false;
     QTimer::singleShot(10, [&] { handled = true; });
-    link.WaitTicks(3, 50);
+    QCoro::waitFor(link.WaitTicks(3, 50));
     EXPECT_TRUE(handled);
     EXPECT_EQ(env.state.WaitTickCount, 3);
     EXPECT_FALSE(link.Waiting());
@@ -202,17 +207,18 @@ TEST_F(LinkWaitTest, WaitForInputEndsOnDataStopOrTimeOut)
     ASSERT_NO_FATAL_FAILURE(openLink());
 
     ASSERT_TRUE(port.Output("H\r\n"));
-    EXPECT_EQ(link.WaitForInput(1, {}, 300), WaitResult::TimedOut);
+    EXPECT_EQ(QCoro::waitFor(link.WaitForInput(1, 300)), WaitResult::TimedOut);
 
     ASSERT_TRUE(port.Output("M\r\n"));
-    EXPECT_EQ(link.WaitForInput(25, {}, 5000), WaitResult::Arrived);
+    EXPECT_EQ(QCoro::waitFor(link.WaitForInput(25, 5000)), WaitResult::Arrived);
     EXPECT_GE(port.InBufferCount(), 25);
 
-    bool stop = false;
-    QTimer::singleShot(100, [&] { stop = true; });
-    EXPECT_EQ(link.WaitForInput(
-                  1000, [&] { return stop; }, 5000),
-              WaitResult::Stopped);
+    // A stop request of the exchange runner ends the wait of the running exchange at once.
+    std::optional<WaitResult> stopped;
+    ASSERT_TRUE(link.exchanges().run([&]() -> QCoro::Task<> { stopped = co_await link.WaitForInput(1000, 5000); }));
+    QTimer::singleShot(100, [&] { link.exchanges().requestStop(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !link.exchanges().isRunning(); }, 5000));
+    EXPECT_EQ(stopped, WaitResult::Stopped);
 }
 
 TEST_F(LinkWaitTest, AnUnpluggedLineIsADeviceLossNotAHang)
@@ -223,12 +229,12 @@ TEST_F(LinkWaitTest, AnUnpluggedLineIsADeviceLossNotAHang)
     QSignalSpy gone(&port, &SerialPort::deviceGone);
     ASSERT_TRUE(port.Output("D0001\r\n"));
 
-    EXPECT_EQ(link.WaitForInput(100000, {}, 10000), WaitResult::PortFailed);
+    EXPECT_EQ(QCoro::waitFor(link.WaitForInput(100000, 10000)), WaitResult::PortFailed);
     EXPECT_TRUE(port.DeviceLost());
     EXPECT_EQ(gone.count(), 1);
     EXPECT_FALSE(port.Output("N\r\n"));
-    EXPECT_EQ(link.SendCommand('E', "1.2"), Exchange::SerialError);
-    link.ConfirmInstrument();
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand('E', "1.2")), Exchange::SerialError);
+    QCoro::waitFor(link.ConfirmInstrument());
     EXPECT_TRUE(errorLogEntries().isEmpty()) << "a lost line is no failed exchange";
 
     EXPECT_FALSE(OpenPort(env.state, env.platform, port)) << "a lost device is opened afresh, and it is gone";
@@ -238,12 +244,14 @@ TEST_F(LinkWaitTest, AnUnpluggedLineIsADeviceLossNotAHang)
 TEST_F(LinkWaitTest, SerialErrorsSkipConfirmationAndLog)
 {
     ASSERT_NO_FATAL_FAILURE(startInstrument());
-    EXPECT_EQ(link.SendCommand('T', "2025;05;17;13;45;07"), Exchange::SerialError) << "the port is not open";
-    link.ConfirmInstrument();
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand('T', "2025;05;17;13;45;07")), Exchange::SerialError)
+        << "the port is not open";
+    QCoro::waitFor(link.ConfirmInstrument());
 
     ASSERT_NO_FATAL_FAILURE(openLink());
-    EXPECT_EQ(link.SendCommand('E', "1.2\r\nN"), Exchange::SerialError) << "a line break would send a second command";
-    EXPECT_EQ(link.SendCommand('E', "1.2"), Exchange::Acknowledged);
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand('E', "1.2\r\nN")), Exchange::SerialError)
+        << "a line break would send a second command";
+    EXPECT_EQ(QCoro::waitFor(link.SendCommand('E', "1.2")), Exchange::Acknowledged);
     EXPECT_EQ(instrument->received(), QStringList{QStringLiteral("E1.2")});
     EXPECT_TRUE(errorLogEntries().isEmpty());
 }

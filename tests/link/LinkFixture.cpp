@@ -2,6 +2,8 @@
 
 #include "link/RS232C.h"
 
+#include <qcoro/qcorotask.h>
+
 namespace tarvelo::test {
 
 void LinkFixture::startInstrument(const QStringList& options, int portNumber)
@@ -35,7 +37,7 @@ QStringList LinkFixture::errorLogEntries() const
 
 QByteArray LinkFixture::readAtLeast(int count)
 {
-    link.WaitForInput(count, {}, 2000);
+    QCoro::waitFor(link.WaitForInput(count, 2000));
     port.SetInputLen(0);
     return port.Input();
 }

@@ -4,6 +4,8 @@
 
 #include <QSerialPort>
 
+#include <qcoro/qcorotask.h>
+
 using namespace tarvelo;
 using namespace tarvelo::test;
 
@@ -29,7 +31,7 @@ TEST_F(OpenPortTest, ASecondOpenKeepsThePortAndItsFirstSettings)
     ASSERT_NO_FATAL_FAILURE(startInstrument());
     ASSERT_NO_FATAL_FAILURE(openLink());
     ASSERT_TRUE(port.Output("H\r\n"));
-    ASSERT_EQ(link.WaitForInput(10, {}, 2000), InstrumentLink::WaitResult::Arrived);
+    ASSERT_EQ(QCoro::waitFor(link.WaitForInput(10, 2000)), InstrumentLink::WaitResult::Arrived);
 
     env.state.RsSpeed = QStringLiteral("9600");
     env.state.RsFlow = 1;

@@ -1,5 +1,7 @@
 #include "LinkFixture.h"
 
+#include <qcoro/qcorotask.h>
+
 using namespace tarvelo;
 using namespace tarvelo::test;
 
@@ -21,15 +23,15 @@ TEST_F(SimulatorTest, StoredRecordsFromAFileComeOutAsCountHeadersAndDataLines)
     ASSERT_NO_FATAL_FAILURE(openLink());
 
     QByteArray read;
-    ASSERT_EQ(link.SendCommand('H', {}, &read), InstrumentLink::Exchange::Acknowledged);
+    ASSERT_EQ(QCoro::waitFor(link.SendCommand('H', {}, &read)), InstrumentLink::Exchange::Acknowledged);
     EXPECT_EQ(read, "AH\r\n0002\r\n");
 
-    ASSERT_EQ(link.SendCommand('B', {}), InstrumentLink::Exchange::Acknowledged);
+    ASSERT_EQ(QCoro::waitFor(link.SendCommand('B', {})), InstrumentLink::Exchange::Acknowledged);
     EXPECT_EQ(readAtLeast(2 * 42),
               "0012 2025/05/17 13:45:00 00120       1.2\r\n"
               "0002 2024/02/29 23:59:59 00002       1.2\r\n");
 
-    ASSERT_EQ(link.SendCommand('J', "00002"), InstrumentLink::Exchange::Acknowledged);
+    ASSERT_EQ(QCoro::waitFor(link.SendCommand('J', "00002")), InstrumentLink::Exchange::Acknowledged);
     const QByteArray lines = readAtLeast(25 + 152);
     EXPECT_TRUE(lines.startsWith("9:05:30;0001234;000.052\r\n23:59:59;0000041;000.050;1.2;0;0")) << lines.toStdString();
     EXPECT_EQ(lines.size(), 25 + 152) << "the second line is drawn out to 150 characters and its CR LF";
