@@ -56,6 +56,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvelo {
 namespace {
 
@@ -566,6 +568,12 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // The program never ends under an open dialog, and never leaves one behind without the main
+    // window: the dialogs go first, as if cancelled, so no unconfirmed edit reaches the settings file.
+    if (!closeDialogs()) {
+        event->ignore();
+        return;
+    }
     if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
     SaveSettings(m_state);
     m_closing = true;
@@ -576,6 +584,26 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         m_measurement->abandon();
     else
         emit shutDown();
+}
+
+bool FrmMenu::closeDialogs()
+{
+    std::vector<QPointer<TarveloDialog>> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<TarveloDialog*>(top); dialog && dialog->isVisible()) open.emplace_back(dialog);
+    // A dialog opened over another one (the folder chooser over the options) goes before it.
+    std::stable_partition(open.begin(), open.end(),
+                          [this](const QPointer<TarveloDialog>& dialog) { return dialog->openedOver() != this; });
+    bool allClosed = true;
+    for (const QPointer<TarveloDialog>& dialog : open) {
+        if (!dialog) continue;
+        dialog->cancelAndClose();
+        if (!dialog || !dialog->isVisible()) continue;
+        allClosed = false;
+        connect(dialog, &TarveloDialog::closed, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    return allClosed;
 }
 
 void FrmMenu::openDialog(TarveloDialog* dialog)

@@ -89,6 +89,9 @@ private:
     void applyPointerRule();
 
     void openDialog(TarveloDialog* dialog);
+    // Cancels every open dialog before the program ends; false while one is still finishing an
+    // exchange (the main window closes again once it has gone).
+    bool closeDialogs();
     void communicationSettingsCommand();
     void optionsCommand();
     void graphSettingsCommand();

@@ -91,7 +91,7 @@ void TarveloDialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!canClose()) {
+    if (!m_cancelling && !canClose()) {
         event->ignore();
         return;
     }
@@ -101,6 +101,12 @@ void TarveloDialog::closeEvent(QCloseEvent* event)
     m_hasClosed = true;
     event->accept();
     emit closed();
+}
+
+void TarveloDialog::cancelAndClose()
+{
+    m_cancelling = true;
+    close();
 }
 
 void TarveloDialog::reject()

@@ -22,6 +22,16 @@ public:
 
     // Disables the main window and shows this dialog modeless, as every dialog is opened.
     void openOverMainWindow();
+    // The window this dialog was opened over: the main window, or a dialog for a dialog of its own.
+    QWidget* openedOver() const { return m_mainWindow; }
+
+    // Closes the dialog as Cancel does, without the checks a confirmed choice has to pass: the
+    // program is ending and nothing chosen here is kept. A running exchange is stopped first; the
+    // dialog then closes once it has ended.
+    void cancelAndClose();
+
+    // True while an exchange that this window started runs.
+    bool exchanging() const { return m_runner && m_runner->isRunning(); }
 
 signals:
     // After the dialog has closed and the main window is enabled again.
@@ -34,9 +44,6 @@ protected:
     // on a window that is gone. False when the exchange does not start now.
     bool runExchange(ExchangeRunner& runner, std::vector<QObject*> busyControls, ExchangeRunner::Exchange exchange,
                      ExchangeRunner::Overlap overlap = ExchangeRunner::Overlap::Refuse);
-    // True while an exchange that this window started runs.
-    bool exchanging() const { return m_runner && m_runner->isRunning(); }
-
     // A dialog that must stay open (a choice that cannot be kept) answers false.
     virtual bool canClose() { return true; }
     // Runs once when the dialog closes by any means, before the main window is enabled.
@@ -59,6 +66,7 @@ private:
     bool m_showingBusy = false;
     bool m_closeAfterExchange = false;
     bool m_hasClosed = false;
+    bool m_cancelling = false;
 };
 
 }  // namespace tarvelo
