@@ -18,6 +18,14 @@ TarveloDialog::TarveloDialog(ApplicationState& state, Platform& platform, QWidge
     setWindowModality(Qt::NonModal);
 }
 
+TarveloDialog::~TarveloDialog()
+{
+    // A window deleted without closing (the main window going first) may still have an exchange
+    // running or queued; the queued one must never start on what is gone.
+    if (m_runner && m_runner->isRunning()) m_runner->requestStop();
+    if (m_showingBusy) QApplication::restoreOverrideCursor();
+}
+
 void TarveloDialog::openOverMainWindow()
 {
     if (m_mainWindow) {

@@ -3,6 +3,7 @@
 #include "link/ExchangeRunner.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <vector>
 
@@ -19,6 +20,7 @@ class TarveloDialog : public QDialog {
     Q_OBJECT
 public:
     TarveloDialog(ApplicationState& state, Platform& platform, QWidget* mainWindow);
+    ~TarveloDialog() override;
 
     // Disables the main window and shows this dialog modeless, as every dialog is opened.
     void openOverMainWindow();
@@ -61,7 +63,7 @@ private:
     void watch(ExchangeRunner& runner);
     void showBusy(bool busy);
 
-    ExchangeRunner* m_runner = nullptr;
+    QPointer<ExchangeRunner> m_runner;
     std::vector<QObject*> m_busyControls;
     bool m_showingBusy = false;
     bool m_closeAfterExchange = false;

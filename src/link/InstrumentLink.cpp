@@ -6,8 +6,6 @@
 #include "link/RS232C.h"
 #include "platform/SerialPort.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -109,7 +107,8 @@ QCoro::Task<> InstrumentLink::WaitTicks(int count, int intervalMs)
         // A child of the link: should the link go while a wait runs, the wait goes with it and the
         // coroutine that awaits it is never resumed on what is gone.
         auto* wait = new LinkWait(m_state, m_port, count, intervalMs, this);
-        co_await qCoro(wait, &LinkWait::ended);
+        co_await *wait;
+        // Deleted later: the wait's own handler is still running below this coroutine.
         wait->deleteLater();
     }
     m_waiting = false;
@@ -121,8 +120,7 @@ QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::WaitForInput(int minCoun
     std::optional<WaitResult> result = LinkWait::Immediate(m_port, m_exchanges, minCount, timeoutMs, 0);
     if (!result) {
         auto* wait = new LinkWait(m_port, m_exchanges, minCount, timeoutMs, this);
-        co_await qCoro(wait, &LinkWait::ended);
-        result = wait->result();
+        result = co_await *wait;
         wait->deleteLater();
     }
     m_waiting = false;

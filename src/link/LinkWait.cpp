@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tarvelo {
 namespace {
@@ -78,7 +79,7 @@ void LinkWait::end(WaitResult result)
     m_result = result;
     m_timer.stop();
     m_deadline.stop();
-    emit ended();
+    if (m_continuation) std::exchange(m_continuation, {}).resume();
 }
 
 }  // namespace tarvelo

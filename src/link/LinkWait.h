@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <coroutine>
 #include <optional>
 
 namespace tarvelo {
@@ -33,9 +34,20 @@ public:
                                                int timeoutMs, qint64 elapsedMs);
     WaitResult result() const { return m_result; }
 
-signals:
-    // Emitted once; result() holds the outcome.
-    void ended();
+    // co_await on the wait resumes the awaiting coroutine right where the wait ends (in the handler
+    // of the data, tick or stop that ended it), without a further round of the event loop: a record
+    // is taken the moment its last byte is there. The wait must outlive the suspension; a wait
+    // deleted first (with the link) never resumes its coroutine.
+    auto operator co_await() noexcept
+    {
+        struct Awaiter {
+            LinkWait& wait;
+            bool await_ready() const noexcept { return wait.m_ended; }
+            void await_suspend(std::coroutine_handle<> continuation) noexcept { wait.m_continuation = continuation; }
+            WaitResult await_resume() const noexcept { return wait.m_result; }
+        };
+        return Awaiter{*this};
+    }
 
 private:
     void onTick();
@@ -55,6 +67,7 @@ private:
     bool m_ended = false;
     bool m_checking = false;
     WaitResult m_result = WaitResult::Stopped;
+    std::coroutine_handle<> m_continuation;
 };
 
 }  // namespace tarvelo
