@@ -243,7 +243,7 @@ void LiveMeasurement::onSampleTimer()
         return;
     }
     m_sampleTimer.stop();
-    m_link.exchanges().run([this] { return runModeCycle(); });
+    m_link.exchanges().run([this] { return runModeCycle(); }, ExchangeRunner::Overlap::Queue);
 }
 
 QCoro::Task<> LiveMeasurement::runModeCycle()

@@ -38,7 +38,7 @@ void FrameLine(const QByteArray& input)
               "a dropped text taken as a line", QString::fromLatin1(line));
     }
     if (result == Frame::Overflow) Check(line.size() > rule.maxLength, "an overflow within the limit");
-    Check(framer.take("x") == result, "a framer changed after its line ended");
+    if (result != Frame::Partial) Check(framer.take("x") == result, "a framer changed after its line ended");
 }
 
 void FrameStartAcknowledgement(const QByteArray& bytes)
