@@ -2,9 +2,13 @@
 
 #include "app/AppIcon.h"
 #include "app/ApplicationState.h"
+#include "app/ChartExport.h"
+#include "app/DataFileDrop.h"
 #include "app/ForegroundWatch.h"
+#include "app/RecentFilesMenu.h"
 #include "app/SaveQuestion.h"
 #include "app/SystemPortCatalog.h"
+#include "app/WindowLayout.h"
 #include "dialogs/FrmGraphSetting.h"
 #include "dialogs/FrmHelp.h"
 #include "dialogs/FrmMeasureSetting.h"
@@ -40,6 +44,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,6 +82,7 @@ constexpr int kStringAlarmReset = 287;
 constexpr int kStringAlarmValue = 284;
 constexpr int kStringUnit = 283;
 constexpr int kAlarmLabelIds[3] = {280, 281, 282};
+constexpr int kStringRecentFiles = 376;
 
 // The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
 // has none.
@@ -147,9 +153,16 @@ void FrmMenu::buildMenus()
 {
     QMenuBar* bar = menuBar();
     m_menuFile = NamedMenu(bar, "MenuFile");
+    m_menuOpen = NamedAction(this, "MenuOpen");
     m_menuSave = NamedAction(this, "MenuSave");
+    m_menuPrint = NamedAction(this, "MenuPrint");
+    m_menuExport = NamedAction(this, "MenuExport");
     m_menuExit = NamedAction(this, "MenuExit");
-    m_menuFile->addAction(m_menuSave);
+    m_menuFile->addActions({m_menuOpen, m_menuSave, m_menuPrint, m_menuExport});
+    m_menuFile->addSeparator()->setObjectName(QStringLiteral("MenuBlank1"));
+    m_menuRecent = m_menuFile->addMenu(QString());
+    m_menuRecent->setObjectName(QStringLiteral("MenuRecent"));
+    m_menuRecent->menuAction()->setObjectName(QStringLiteral("MenuRecent"));
     m_menuFile->addSeparator()->setObjectName(QStringLiteral("MenuBlank2"));
     m_menuFile->addAction(m_menuExit);
 
@@ -185,7 +198,18 @@ void FrmMenu::buildMenus()
     m_menuVersion = NamedAction(this, "MenuVersion");
     m_menuHelp->addAction(m_menuVersion);
 
+    // The keys every desktop program answers to; the toolbar's buttons share the menu's commands.
+    const std::pair<QAction*, QKeySequence> shortcuts[] = {{m_menuOpen, QKeySequence::Open},
+                                                           {m_menuSave, QKeySequence::Save},
+                                                           {m_menuPrint, QKeySequence::Print},
+                                                           {m_menuExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                                           {m_menuVersion, QKeySequence(Qt::Key_F1)}};
+    for (const auto& [item, keys] : shortcuts) item->setShortcut(keys);
+
+    connect(m_menuOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
     connect(m_menuSave, &QAction::triggered, this, &FrmMenu::SaveCommand);
+    connect(m_menuPrint, &QAction::triggered, this, &FrmMenu::PrintCommand);
+    connect(m_menuExport, &QAction::triggered, this, &FrmMenu::ExportCommand);
     connect(m_menuExit, &QAction::triggered, this, &FrmMenu::ExitCommand);
     connect(m_menuRS232C, &QAction::triggered, this, &FrmMenu::communicationSettingsCommand);
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
@@ -228,6 +252,8 @@ void FrmMenu::buildCentralArea()
 
     // Chart above, table below; the user can move the border between them.
     auto* splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter = splitter;
+    splitter->setObjectName(QStringLiteral("Splitter1"));
     m_chart = new Chart(splitter);
     m_chart->setObjectName(QStringLiteral("TChart1"));
     m_grid = new Grid(splitter);
@@ -316,6 +342,14 @@ void FrmMenu::buildCentralArea()
         applyPointerRule();
     });
     connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) { m_view->integratedViewClicked(ticked); });
+
+    // Tab goes round the controls, Measure Start first; the table keeps the arrow keys for its cells.
+    m_grid->setTabKeyNavigation(false);
+    const QWidget* order[] = {m_command1, m_command2, m_command3, m_command4, m_check1,
+                              m_text1,    m_text2,    m_text3,    m_chart,    m_grid};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    new DataFileDrop(*this, [this](const QString& path) { OpenFile(path); });
     const QSize available = screen() ? screen()->availableSize() * 0.92 : kPreferredSize;
     resize(kPreferredSize.boundedTo(available));
 }
@@ -355,6 +389,9 @@ void FrmMenu::load()
     for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->showVariable();
     m_view->prepareSeries();
     m_check1->setChecked(m_state.BarGraphViewFlg == 1);
+    m_desktop = ReadDesktopSettings(DesktopSettingsPath(m_state));
+    RestoreWindowLayout(*this, *m_splitter, m_desktop);
+    FillRecentFilesMenu(*m_menuRecent, m_desktop.recentFiles, [this](const QString& path) { OpenFile(path); });
 }
 
 void FrmMenu::ApplyCaptions()
@@ -364,10 +401,12 @@ void FrmMenu::ApplyCaptions()
     const std::pair<QMenu*, int> menus[] = {{m_menuFile, 102},    {m_menuSetting, 106}, {m_menuTool, 298},
                                             {m_menuTarvelo, 109}, {m_menuMeasure, 114}, {m_menuHelp, 118}};
     for (const auto& [menu, id] : menus) menu->setTitle(text(id));
+    m_menuRecent->setTitle(text(kStringRecentFiles));
     const std::pair<QAction*, int> items[] = {
-        {m_menuSave, 104},         {m_menuExit, 105},           {m_menuRS232C, 107},   {m_menuOption, 108},
-        {m_menuGraphSetting, 299}, {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115},
-        {m_menuMeasureEnd, 116},   {m_menuMeasureSetting, 117}, {m_menuVersion, 119}};
+        {m_menuOpen, 103},           {m_menuPrint, 251},    {m_menuExport, 370},       {m_menuSave, 104},
+        {m_menuExit, 105},           {m_menuRS232C, 107},   {m_menuOption, 108},       {m_menuGraphSetting, 299},
+        {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115}, {m_menuMeasureEnd, 116},
+        {m_menuMeasureSetting, 117}, {m_menuVersion, 119}};
     for (const auto& [item, id] : items) item->setText(text(id));
     m_menuMeasureEnd->setEnabled(false);
     m_frame1->setTitle(text(kStringAlarmValue));
@@ -436,7 +475,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
             setSettingsLocked(true);
             m_command3->setEnabled(false);
             m_command4->setEnabled(false);
-            m_toolOpen->setEnabled(false);
+            for (QAction* open : {m_toolOpen, m_menuOpen, m_menuRecent->menuAction()}) open->setEnabled(false);
             m_menuMeasureStart->setEnabled(false);
             m_menuMeasureEnd->setEnabled(true);
             m_command1->setText(ResString(m_state, kStringMeasureEnd));
@@ -460,7 +499,7 @@ void FrmMenu::setIdleControls()
 {
     m_command1->setText(ResString(m_state, kStringMeasureStart));
     m_command3->setEnabled(true);
-    m_toolOpen->setEnabled(true);
+    for (QAction* open : {m_toolOpen, m_menuOpen, m_menuRecent->menuAction()}) open->setEnabled(true);
     m_command4->setEnabled(true);
     m_menuMeasureStart->setEnabled(true);
     m_menuMeasureEnd->setEnabled(false);
@@ -508,14 +547,16 @@ void FrmMenu::SaveCommand()
 {
     if (m_state.DataPresent != 1) return;
     const std::optional<QString> path =
-        ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Save));
+        ChooseFile(m_platform.fileDialogs, dataFileRequest(FileDialogRequest::Mode::Save));
     if (!path) return;
     setPointer(Pointer::Wait);
     const MeasurementTable& table = m_state.Table;
     const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
     if (SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()),
-                     kFactor, table.DataCount, SevenColumnLayout))
+                     kFactor, table.DataCount, SevenColumnLayout)) {
         RemoveRecoveryFile(m_state);
+        rememberFile(*path, &DesktopSettings::saveFolder);
+    }
     applyPointerRule();
     m_state.DataSaved = 1;
 }
@@ -527,15 +568,62 @@ void FrmMenu::OpenCommand()
     if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
     applyPointerRule();
     const std::optional<QString> path =
-        ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Open));
+        ChooseFile(m_platform.fileDialogs, dataFileRequest(FileDialogRequest::Mode::Open));
     if (!path) {
         applyPointerRule();
         return;
     }
+    showDataFile(*path);
+}
+
+void FrmMenu::OpenFile(const QString& path)
+{
+    if (m_measurement->state() != LiveMeasurement::State::Idle) return;
+    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    showDataFile(path);
+}
+
+void FrmMenu::showDataFile(const QString& path)
+{
     setPointer(Pointer::Wait);
-    LoadDataFile(m_state, m_platform, *path);
+    const bool loaded = LoadDataFile(m_state, m_platform, path);
     ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
     applyPointerRule();
+    if (loaded) rememberFile(path, &DesktopSettings::openFolder);
+}
+
+void FrmMenu::ExportCommand()
+{
+    if (const std::optional<QString> path =
+            ExportChart(m_state, m_platform, *m_chart, m_chart->shownSize(), m_desktop.exportFolder)) {
+        m_desktop.exportFolder = QFileInfo(*path).absolutePath();
+        writeDesktopSettings();
+    }
+}
+
+FileDialogRequest FrmMenu::dataFileRequest(FileDialogRequest::Mode mode) const
+{
+    FileDialogRequest request = DataFileRequest(m_state, mode);
+    // The dialog starts in the data folder; where the user last saved and opened is a click away.
+    for (const QString& folder : {m_desktop.saveFolder, m_desktop.openFolder})
+        if (!folder.isEmpty() && !request.places.contains(folder)) request.places << folder;
+    return request;
+}
+
+void FrmMenu::rememberFile(const QString& path, QString DesktopSettings::*folder)
+{
+    m_desktop.*folder = QFileInfo(path).absolutePath();
+    m_desktop.recentFiles = WithRecentFile(m_desktop.recentFiles, QFileInfo(path).absoluteFilePath());
+    FillRecentFilesMenu(*m_menuRecent, m_desktop.recentFiles, [this](const QString& file) { OpenFile(file); });
+    writeDesktopSettings();
+}
+
+void FrmMenu::writeDesktopSettings()
+{
+    StoreWindowLayout(*this, *m_splitter, m_desktop);
+    // The remembered layout is a convenience: a folder that takes no file costs it, nothing more.
+    if (!WriteDesktopSettings(DesktopSettingsPath(m_state), m_desktop))
+        qWarning("the window layout cannot be kept in %s", qPrintable(DesktopSettingsPath(m_state)));
 }
 
 void FrmMenu::PrintCommand()
@@ -569,6 +657,7 @@ void FrmMenu::closeEvent(QCloseEvent* event)
     }
     if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
     SaveSettings(m_state);
+    writeDesktopSettings();
     m_closing = true;
     event->accept();
     // A running measurement is dropped without a word to the instrument; the program ends once its

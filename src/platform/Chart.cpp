@@ -9,8 +9,9 @@
 
 #include <algorithm>
 
-#include <QPrinter>
 #include <QPageLayout>
+#include <QPrinter>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -23,8 +24,6 @@ const QColor kLegendColour(128, 128, 255);
 constexpr int kLeftAxisLineWidth = 3;
 constexpr int kBevelWidth = 3;
 constexpr double kBarWidthFraction = 0.06;
-// One notch of the mouse wheel moves the time axis by this part of its width.
-constexpr double kWheelScrollFraction = 0.1;
 constexpr int kWheelNotch = 120;
 const QSize kDefaultOutputSize(1000, 600);
 const QString kOverlayLayer = QStringLiteral("afterDraw");
@@ -142,8 +141,10 @@ Chart::Chart(QWidget* parent)
     connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
         if (m_quietChanges == 0) emit viewChanged();
     });
-    connect(m_plot, &QCustomPlot::mouseWheel, this,
-            [this](QWheelEvent* event) { scrollByWheel(static_cast<double>(event->angleDelta().y()) / kWheelNotch); });
+    connect(m_plot, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* event) { turnWheel(*event); });
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] { showWholeTimeRange(); });
+    // A click on the chart gives it the keyboard, for Escape; Tab reaches it too.
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_plot, &QCustomPlot::afterReplot, this, [this] { ++m_redraws; });
     // Changes made one after another are drawn together, and not again after a redraw in between.
     m_redrawTimer.setSingleShot(true);
@@ -451,14 +452,64 @@ void Chart::updateInteractions()
     m_plot->setInteraction(QCP::iRangeDrag, m_scrollAllowed && !zoomMode());
 }
 
-void Chart::scrollByWheel(double notches)
+void Chart::turnWheel(const QWheelEvent& event)
 {
+    // Some systems turn a wheel with Shift held into a sideways one.
+    const QPoint delta = event.angleDelta();
+    const double notches = static_cast<double>(delta.y() != 0 ? delta.y() : delta.x()) / kWheelNotch;
     if (!m_scrollAllowed || zoomMode() || notches == 0) return;
-    m_plot->xAxis->moveRange(-notches * kWheelScrollFraction * m_plot->xAxis->range().size());
+    const TimeRange view{bottomMinimum(), bottomMaximum()};
+    if (event.modifiers() & Qt::ShiftModifier) {
+        setViewByUser(PanTimeRange(view, notches));
+        return;
+    }
+    const double anchor = m_plot->xAxis->pixelToCoord(event.position().x());
+    setViewByUser(ZoomTimeRange(view, anchor, notches, wholeTimeRange()));
+}
+
+void Chart::setViewByUser(const TimeRange& range)
+{
+    m_plot->xAxis->setRange(range.minimum, range.maximum);
     requestRedraw();
 }
 
-QSize Chart::outputSize() const
+std::optional<TimeRange> Chart::wholeTimeRange() const
+{
+    std::optional<TimeRange> whole;
+    for (const Series& series : m_series) {
+        if (!series.active || series.data->isEmpty()) continue;
+        // The points are kept in time order; X 0 is the placeholder of a series before its first sample.
+        const auto first = std::find_if(series.data->constBegin(), series.data->constEnd(),
+                                        [](const QCPGraphData& point) { return point.key > 0; });
+        if (first == series.data->constEnd()) continue;
+        const double last = (series.data->constEnd() - 1)->key;
+        if (!whole) whole = TimeRange{first->key, last};
+        whole->minimum = std::min(whole->minimum, first->key);
+        whole->maximum = std::max(whole->maximum, last);
+    }
+    return whole;
+}
+
+void Chart::showWholeTimeRange()
+{
+    if (!m_scrollAllowed || zoomMode()) return;
+    const std::optional<TimeRange> whole = wholeTimeRange();
+    if (!whole) return;
+    // A single sample still gets a readable stretch of time around it.
+    const double margin = whole->width() > 0 ? 0 : kNarrowestZoomDays / 2;
+    setViewByUser({whole->minimum - margin, whole->maximum + margin});
+}
+
+void Chart::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_scrollAllowed && !zoomMode() && wholeTimeRange()) {
+        showWholeTimeRange();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+QSize Chart::shownSize() const
 {
     return m_plot->isVisible() && !m_plot->size().isEmpty() ? m_plot->size() : kDefaultOutputSize;
 }
@@ -467,7 +518,7 @@ bool Chart::print(QPrinter& printer)
 {
     QCPPainter painter;
     if (!painter.begin(&printer)) return false;
-    const QSize size = outputSize();
+    const QSize size = shownSize();
     // The painter starts at the printable area's corner; the chart keeps its proportions on the page.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale =
@@ -487,6 +538,21 @@ QImage Chart::renderImage(const QSize& size)
 bool Chart::savePdf(const QString& path, const QSize& size)
 {
     return m_plot->savePdf(path, size.width(), size.height());
+}
+
+bool Chart::writeSvg(QIODevice& device, const QSize& size)
+{
+    QSvgGenerator generator;
+    generator.setOutputDevice(&device);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(m_header->text());
+    QCPPainter painter;
+    if (!painter.begin(&generator)) return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    m_plot->toPainter(&painter, size.width(), size.height());
+    return painter.end();
 }
 
 }  // namespace tarvelo
