@@ -1,7 +1,7 @@
 #include "app/DesktopSettings.h"
 
-#include "app/ApplicationState.h"
-#include "files/JoinPath.h"
+#include "common/ApplicationState.h"
+#include "common/JoinPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Tarvelo.h"
+#include "app/StartUp.h"
 
 #include "FrmMenuFixture.h"
 #include "StaleLock.h"
