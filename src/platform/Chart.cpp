@@ -86,7 +86,6 @@ Chart::Chart(QWidget* parent)
     // redraw of tens of thousands of points quick.
     m_plot->setNotAntialiasedElements(QCP::aePlottables);
     m_plot->setPlottingHint(QCP::phFastPolylines);
-    m_plot->setBackground(kPanelColour);
     m_plot->axisRect()->setBackground(Qt::NoBrush);
     m_plot->xAxis->setTicker(m_timeTicker);
     m_plot->yAxis->setTicker(m_valueTicker);
@@ -105,7 +104,7 @@ Chart::Chart(QWidget* parent)
     legendColumn->setRowStretchFactor(0, 0.001);
     m_plot->plotLayout()->setColumnStretchFactor(1, 0.001);
     m_plot->legend->setVisible(true);
-    m_plot->legend->setBrush(kLegendColour);
+    followPalette();
 
     for (int k = 0; k < kSeriesCount; ++k) {
         const SeriesStyle& style = Styles()[static_cast<std::size_t>(k)];
@@ -498,6 +497,36 @@ void Chart::showWholeTimeRange()
     // A single sample still gets a readable stretch of time around it.
     const double margin = whole->width() > 0 ? 0 : kNarrowestZoomDays / 2;
     setViewByUser({whole->minimum - margin, whole->maximum + margin});
+}
+
+void Chart::followPalette()
+{
+    // The instrument's own colours on a light desktop, as on paper and in every image; on a dark
+    // desktop the bright panel would glare, so panel, grid and texts take the palette's colours.
+    const QPalette& colours = palette();
+    m_darkLook = colours.color(QPalette::Window).lightness() < colours.color(QPalette::WindowText).lightness();
+    const QColor text = m_darkLook ? colours.color(QPalette::WindowText) : QColor(Qt::black);
+    const QColor grid = m_darkLook ? colours.color(QPalette::Mid) : QColor(200, 200, 200);
+    m_plot->setBackground(m_darkLook ? colours.color(QPalette::Base) : kPanelColour);
+    m_plot->legend->setBrush(m_darkLook ? colours.color(QPalette::AlternateBase) : kLegendColour);
+    m_plot->legend->setTextColor(text);
+    m_plot->legend->setBorderPen(QPen(text, 0));
+    m_header->setTextColor(text);
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis}) {
+        axis->setTickLabelColor(text);
+        axis->setLabelColor(text);
+        axis->setTickPen(QPen(text, 0));
+        axis->setSubTickPen(QPen(text, 0));
+        axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+    }
+    m_plot->xAxis->setBasePen(QPen(text, 0, Qt::SolidLine, Qt::SquareCap));
+    requestRedraw();
+}
+
+void Chart::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) followPalette();
+    QFrame::changeEvent(event);
 }
 
 void Chart::keyPressEvent(QKeyEvent* event)

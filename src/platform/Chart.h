@@ -164,8 +164,12 @@ public:
 
     QCustomPlot& plot() const { return *m_plot; }
 
+    // Whether the chart is drawn for a dark desktop palette (see followPalette).
+    bool darkLook() const { return m_darkLook; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 signals:
     // The user has changed the visible range (scrolling, zooming, undoing a zoom).
@@ -188,6 +192,7 @@ private:
     void rebuildLegend();
     void updateInteractions();
     void turnWheel(const QWheelEvent& event);
+    void followPalette();
     void setViewByUser(const TimeRange& range);
 
     QCustomPlot* m_plot;
@@ -201,6 +206,7 @@ private:
     int m_quietChanges = 0;
     int m_redraws = 0;
     bool m_scrollAllowed = true;
+    bool m_darkLook = false;
     std::optional<Ranges> m_rangesBeforeZoom;
 };
 

@@ -246,6 +246,29 @@ TEST_F(ChartTest, UndoZoomGoesBackToTheRangesBeforeZooming)
     EXPECT_EQ(spy.count(), 1);
 }
 
+TEST_F(ChartTest, DarkDesktopPaletteDarkensPanelAndGrid)
+{
+    const auto corner = [&] { return chart.renderImage(QSize(400, 300)).pixelColor(2, 2); };
+    ASSERT_FALSE(chart.darkLook());
+    EXPECT_EQ(corner(), QColor(2, 234, 253)) << "the instrument's panel colour on a light desktop";
+
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Mid, QColor(90, 90, 90));
+    chart.setPalette(dark);
+    EXPECT_TRUE(chart.darkLook());
+    EXPECT_EQ(corner(), QColor(25, 25, 25));
+    EXPECT_EQ(chart.plot().xAxis->grid()->pen().color(), QColor(90, 90, 90));
+    EXPECT_EQ(chart.plot().yAxis->tickLabelColor(), QColor(230, 230, 230)) << "labels stay readable";
+    EXPECT_EQ(chart.plot().yAxis->basePen().color(), QColor(Qt::red)) << "the series' and the left axis' colours stay";
+
+    chart.setPalette(QPalette());
+    EXPECT_FALSE(chart.darkLook());
+    EXPECT_EQ(corner(), QColor(2, 234, 253));
+}
+
 TEST_F(ChartTest, DrawsTheAfterDrawHookOnEveryOutput)
 {
     int calls = 0;
