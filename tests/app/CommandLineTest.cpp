@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <optional>
 #include <string>
 
@@ -175,4 +177,14 @@ TEST(CommandLine, NamesTheDataFileToOpen)
         EXPECT_EQ(ParseCommandLine(QStringList{"tarvelo"} + c.arguments).file, c.file);
     }
     EXPECT_TRUE(CommandLineHelp().contains("[file.csv]"));
+}
+
+TEST(CommandLine, LegalNoticeNamesTheLicenceOfTheSources)
+{
+    QFile licence(QStringLiteral(TARVELO_SOURCE_DIR "/LICENSE"));
+    ASSERT_TRUE(licence.open(QIODevice::ReadOnly));
+    const QString firstLine = QString::fromUtf8(licence.readLine()).trimmed();
+    ASSERT_EQ(firstLine, "MIT License");
+    EXPECT_TRUE(LegalNotice().contains(firstLine)) << LegalNotice().toStdString();
+    EXPECT_TRUE(VersionReport().contains(LegalNotice()));
 }
