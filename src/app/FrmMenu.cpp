@@ -214,7 +214,8 @@ void FrmMenu::buildToolbar()
     m_toolOpen = button(kToolbarButtons[0]);
     connect(m_toolOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
     connect(button(kToolbarButtons[1]), &QAction::triggered, this, &FrmMenu::SaveCommand);
-    connect(button(kToolbarButtons[2]), &QAction::triggered, this, &FrmMenu::PrintCommand);
+    m_toolPrint = button(kToolbarButtons[2]);
+    connect(m_toolPrint, &QAction::triggered, this, &FrmMenu::PrintCommand);
     m_toolbar->addSeparator();
     connect(button(kToolbarButtons[3]), &QAction::triggered, this, &FrmMenu::aboutCommand);
 }
@@ -355,6 +356,7 @@ void FrmMenu::load()
     for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->showVariable();
     m_view->prepareSeries();
     m_check1->setChecked(m_state.BarGraphViewFlg == 1);
+    updatePrintCommand();
 }
 
 void FrmMenu::ApplyCaptions()
@@ -424,6 +426,7 @@ void FrmMenu::onForegroundWatch()
 
 void FrmMenu::onMeasurementState(LiveMeasurement::State state)
 {
+    updatePrintCommand();
     switch (state) {
         case LiveMeasurement::State::Idle:
             setIdleControls();
@@ -448,6 +451,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
 
 void FrmMenu::resetViewForMeasurement()
 {
+    m_openedFile.reset();
     m_chart->setHorizontalScrollAllowed(false);
     m_view->switchZoomOff(*m_command4);
     m_view->prepareSeries();
@@ -504,28 +508,47 @@ void FrmMenu::applyPointerRule()
     setPointer(m_command4->text() == ResString(m_state, kStringZoomOn) ? Pointer::Default : Pointer::Zoom);
 }
 
-void FrmMenu::SaveCommand()
+bool FrmMenu::SaveCommand()
 {
-    if (m_state.DataPresent != 1) return;
+    if (m_state.DataPresent != 1) return false;
     const std::optional<QString> path =
         ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Save));
-    if (!path) return;
+    if (!path) return false;
     setPointer(Pointer::Wait);
     const MeasurementTable& table = m_state.Table;
-    const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
-    if (SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()),
-                     kFactor, table.DataCount, SevenColumnLayout))
-        RemoveRecoveryFile(m_state);
+    const HeaderLines lines =
+        m_openedFile.value_or(HeaderLines{m_measurement->counters().FirstSampleDateText,
+                                          table.KFactorData.size() > 1 ? table.KFactorData[1] : QString()});
+    const bool saved =
+        SaveDataFile(m_state, m_platform, *path, lines.dateText, lines.kFactorText, table.DataCount, SevenColumnLayout);
+    // The recovery file is the live measurement's; after a failed save it is all there is of it.
+    if (saved && !m_openedFile) RemoveRecoveryFile(m_state);
     applyPointerRule();
-    m_state.DataSaved = 1;
+    if (saved) m_state.DataSaved = 1;
+    return saved;
+}
+
+bool FrmMenu::unsavedDataSettled()
+{
+    switch (AskToSaveUnsavedData(m_state, m_platform)) {
+        case SaveAnswer::NotAsked:
+        case SaveAnswer::No:
+            return true;
+        case SaveAnswer::Yes:
+            return SaveCommand();
+        case SaveAnswer::Cancel:
+            return false;
+    }
+    return false;
 }
 
 void FrmMenu::OpenCommand()
 {
     // A file read in now would replace the table the running measurement is filling.
     if (m_measurement->state() != LiveMeasurement::State::Idle) return;
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    const bool settled = unsavedDataSettled();
     applyPointerRule();
+    if (!settled) return;
     const std::optional<QString> path =
         ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Open));
     if (!path) {
@@ -533,15 +556,38 @@ void FrmMenu::OpenCommand()
         return;
     }
     setPointer(Pointer::Wait);
-    LoadDataFile(m_state, m_platform, *path);
-    ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    const bool loaded = LoadDataFile(m_state, m_platform, *path);
+    const bool shown = ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    // The earlier data were saved or let go at the question. An opened file is on disk already: it
+    // can be saved again under another name, with its own date, and asks nothing before it goes.
+    // Half a file is not offered for saving.
+    if (loaded && shown) {
+        m_openedFile = HeaderLines{m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)};
+        m_state.DataPresent = 1;
+        m_state.DataSaved = 1;
+    } else {
+        m_openedFile.reset();
+        m_state.DataPresent = 0;
+    }
+    updatePrintCommand();
     applyPointerRule();
+}
+
+bool FrmMenu::chartHoldsData() const
+{
+    return m_state.DataPresent != 0 || m_measurement->state() != LiveMeasurement::State::Idle;
+}
+
+void FrmMenu::updatePrintCommand()
+{
+    m_toolPrint->setEnabled(chartHoldsData());
 }
 
 void FrmMenu::PrintCommand()
 {
-    if (m_state.DataPresent == 0) return;
+    if (!chartHoldsData()) return;
     QPrinter printer(QPrinter::HighResolution);
+    Chart::preparePage(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     PrintChart(printer);
@@ -567,7 +613,10 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    if (!unsavedDataSettled()) {
+        event->ignore();
+        return;
+    }
     SaveSettings(m_state);
     m_closing = true;
     event->accept();
@@ -597,10 +646,12 @@ void FrmMenu::optionsCommand()
 
 void FrmMenu::graphSettingsCommand()
 {
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    if (!unsavedDataSettled()) return;
     // The data on screen are about to be redrawn for other series; they can no longer be saved.
     m_state.DataSaved = 0;
     m_state.DataPresent = 0;
+    m_openedFile.reset();
+    updatePrintCommand();
     auto* dialog = new FrmGraphSetting(m_state, m_platform, this);
     connect(dialog, &TarveloDialog::closed, this, &FrmMenu::ApplyCaptions);
     openDialog(dialog);
@@ -624,12 +675,20 @@ void FrmMenu::aboutCommand()
 void FrmMenu::dataTransferCommand()
 {
     // Yes saves, and the user presses the button again for the readout.
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) {
-        SaveCommand();
-        return;
+    switch (AskToSaveUnsavedData(m_state, m_platform)) {
+        case SaveAnswer::Yes:
+            SaveCommand();
+            return;
+        case SaveAnswer::Cancel:
+            return;
+        case SaveAnswer::NotAsked:
+        case SaveAnswer::No:
+            break;
     }
     // A record read replaces the table: the chart's first three series and the table start empty.
     openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
+        m_openedFile.reset();
+        updatePrintCommand();
         m_view->prepareSeries({LiveView::kRelativeSeries, LiveView::kMassSeries, LiveView::kTwaSeries});
         m_view->resetTable(kStartingTableRows);
     }));

@@ -44,6 +44,8 @@ void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform
 
     const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStringSaveRecovered), MsgButtons::YesNo,
                                          MsgIcon::Exclamation, ResString(state, kStringTitle));
+    // Escape or the close box decides nothing: the measurement is offered again at the next start.
+    if (answer == MsgAnswer::Cancel) return;
     if (answer != MsgAnswer::Yes) {
         file.remove();
         return;

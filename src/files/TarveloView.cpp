@@ -72,7 +72,7 @@ double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
 
 }  // namespace
 
-void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
 {
     const MeasurementTable& table = state.Table;
     const LoadedTimeline timeline =
@@ -81,7 +81,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
         ShowMessage(platform.messages,
                     ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
                     MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
-        return;
+        return false;
     }
 
     Chart& chart = view.chart();
@@ -94,7 +94,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     const auto count = static_cast<qint32>(timeline.x.size());
     if (count == 0) {
         chart.endUpdate();
-        return;
+        return true;
     }
 
     chart.setBottomAxis(timeline.start, timeline.end);
@@ -115,6 +115,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     grid.setFont(font);
     view.tableModel().showRows(count);
     if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
+    return true;
 }
 
 }  // namespace tarvelo

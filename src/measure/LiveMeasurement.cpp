@@ -104,9 +104,15 @@ void LiveMeasurement::start()
         return;
     }
     stopTimers();
-    if (AskToSaveUnsavedData(s, m_platform) == SaveAnswer::Yes) {
-        emit saveRequested();
-        return;
+    switch (AskToSaveUnsavedData(s, m_platform)) {
+        case SaveAnswer::Yes:
+            emit saveRequested();
+            return;
+        case SaveAnswer::Cancel:
+            return;
+        case SaveAnswer::NotAsked:
+        case SaveAnswer::No:
+            break;
     }
 
     ++m_busy;
@@ -165,6 +171,7 @@ void LiveMeasurement::start()
     m_counters.CompletedSamples = 0;
     m_counters.MinuteTicks = 0;
     m_counters.StartDateText = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+    m_counters.FirstSampleDateText = m_counters.StartDateText;
 
     if (m_runMode) {
         SerialPort& port = m_link.port();
@@ -341,6 +348,7 @@ void LiveMeasurement::commonSteps(qint32 i)
     // The date moves on before the sample's timestamp is taken, so the first sample after midnight
     // already counts on the new day in the alarm windows as it does on the chart.
     followMidnight();
+    if (i == 1) m_counters.FirstSampleDateText = m_counters.StartDateText;
     ParseDataRecord(table, m_counters.RecordTexts[static_cast<size_t>(i)], i);
     const double clock = sampleClock(i);
     const AlarmImages before = m_images;

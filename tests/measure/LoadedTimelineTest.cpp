@@ -127,7 +127,11 @@ TEST(LoadedTimeline, ReadsTimesLenientlyWithTheSystemsSeparator)
     const LoadedTimeline dotted = BuildLoadedTimeline(TableOf({"9.05.30"}), "2019-05-10", ".", locale);
     ASSERT_EQ(dotted.x.size(), 1u);
     EXPECT_NEAR(dotted.x[0], At(2019, 5, 10, 9, 5, 30), kTolerance);
-    EXPECT_TRUE(BuildLoadedTimeline(TableOf({"9:05:30"}), "2019/05/10", ".", locale).problem);
+    // The instrument's times keep their ":" on a system with another separator.
+    const LoadedTimeline instrument = BuildLoadedTimeline(TableOf({"9:05:30"}), "2019/05/10", ".", locale);
+    ASSERT_EQ(instrument.x.size(), 1u);
+    EXPECT_NEAR(instrument.x[0], At(2019, 5, 10, 9, 5, 30), kTolerance);
+    EXPECT_TRUE(BuildLoadedTimeline(TableOf({"9-05-30"}), "2019/05/10", ".", locale).problem);
 }
 
 TEST(LoadedTimeline, KnowsTheAfternoonOfATwelveHourClock)
