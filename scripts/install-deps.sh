@@ -18,6 +18,7 @@ packages=(
   libmosquitto-dev mosquitto openssl
   clang-format
   poppler-utils
+  python3
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "${1:-}" = package ] && packages+=(lintian appstream dpkg-dev fakeroot)

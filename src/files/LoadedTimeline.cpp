@@ -1,7 +1,8 @@
 #include "files/LoadedTimeline.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
+#include "i18n/StringIds.h"
 #include "platform/LocaleSource.h"
 
 #include <QDate>
@@ -11,8 +12,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kDateProblem = 264;
-constexpr int kTimeProblem = 265;
 // Times of day, as fractions of a day, between which the date moves on: from the hour that begins
 // "23" to the hours that begin "0" on a 24-hour clock.
 constexpr double kLastHourStarts = 23.0 / 24;
@@ -95,7 +94,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
     LoadedTimeline timeline;
     const auto date = loadedDate(dateText, locale);
     if (!date) {
-        timeline.problem = LoadedDataProblem{kDateProblem, dateText};
+        timeline.problem = LoadedDataProblem{kStrDateProblem, dateText};
         return timeline;
     }
     const qint32 count = std::clamp(table.DataCount, 0, std::max(table.Capacity(), 0));
@@ -105,7 +104,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
         const QString& text = table.TimeData[static_cast<std::size_t>(i)];
         const auto value = loadedTimeOfDay(text, timeSeparator, locale);
         if (!value) {
-            timeline.problem = LoadedDataProblem{kTimeProblem, text};
+            timeline.problem = LoadedDataProblem{kStrTimeProblem, text};
             return timeline;
         }
         timeOfDay.push_back(*value);

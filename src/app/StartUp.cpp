@@ -1,8 +1,8 @@
-#include "app/Tarvelo.h"
+#include "app/StartUp.h"
 
-#include "app/AppIcon.h"
+#include "dialogs/AppIcon.h"
 #include "app/AppPath.h"
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "app/FrmMenu.h"
 #include "app/RecoveryOffer.h"
 #include "app/SingleInstanceLock.h"
@@ -16,9 +16,6 @@
 
 namespace tarvelo {
 namespace {
-
-constexpr int kStringTitle = 101;
-constexpr int kStringSecondCopy = 188;
 
 }  // namespace
 
@@ -62,8 +59,8 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
         // The language offset is still 0: the message comes in the system's own language.
         ApplicationState systemLanguage;
         systemLanguage.SystemLanguageName = platform.locale.languageName();
-        ShowMessage(platform.messages, ResString(systemLanguage, kStringSecondCopy), MsgButtons::Ok,
-                    MsgIcon::Exclamation, ResString(systemLanguage, kStringTitle));
+        ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
+                    MessageBoxTitle(systemLanguage));
         return nullptr;
     }
     state.AppPath = ResolveAppPath();

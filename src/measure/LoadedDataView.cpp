@@ -1,6 +1,6 @@
-#include "files/TarveloView.h"
+#include "measure/LoadedDataView.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/LoadedTimeline.h"
 #include "i18n/StringTable.h"
 #include "measure/ChartRules.h"
@@ -17,7 +17,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kTitle = 101;
 constexpr double kLeftAxisMaximum = 100;
 const QString kTableFace = QStringLiteral("MS PGothic");
 
@@ -80,7 +79,7 @@ bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     if (timeline.problem) {
         ShowMessage(platform.messages,
                     ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
-                    MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
+                    MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(state));
         return false;
     }
 

@@ -1,4 +1,4 @@
-#include "measure/Resources.h"
+#include "measure/AlarmBitmaps.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "app/SaveQuestion.h"
+#include "measure/SaveQuestion.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "measure/RecoveryFile.h"
 #include "platform/MessageBox.h"
@@ -11,8 +11,8 @@ namespace tarvelo {
 SaveAnswer AskToSaveUnsavedData(const ApplicationState& state, Platform& platform)
 {
     if (state.DataPresent != 1 || state.DataSaved != 0) return SaveAnswer::NotAsked;
-    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, 228), MsgButtons::YesNo, MsgIcon::Critical,
-                                         ResString(state, 101));
+    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrDataNotSaved), MsgButtons::YesNo,
+                                         MsgIcon::Critical, MessageBoxTitle(state));
     switch (answer) {
         case MsgAnswer::Yes:
             return SaveAnswer::Yes;

@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/MeasurementTable.h"
 
 namespace tarvelo {
 
