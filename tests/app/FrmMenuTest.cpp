@@ -254,7 +254,7 @@ TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
 
     const QList<QByteArray> lines = test::ReadAll(file).split('\n');
     ASSERT_GE(lines.size(), 8);
-    EXPECT_EQ(lines[1].toStdString(), "Date,2025/05/17\r") << "today in the short date form";
+    EXPECT_EQ(lines[1].toStdString(), "Date,2025/05/17\r") << "the date of the first sample";
     EXPECT_EQ(lines[2].toStdString(), "Data,3\r");
     EXPECT_EQ(lines[3].toStdString(), "K Factor,0.0012\r") << "the K-factor of sample 1 divided by 1000";
     EXPECT_EQ(lines[4].count(',') + 1, 7);
