@@ -673,17 +673,10 @@ void FrmMenu::aboutCommand()
 
 void FrmMenu::dataTransferCommand()
 {
-    // Yes saves, and the user presses the button again for the readout.
-    switch (AskToSaveUnsavedData(m_state, m_platform)) {
-        case SaveAnswer::Yes:
-            SaveCommand();
-            return;
-        case SaveAnswer::Cancel:
-            return;
-        case SaveAnswer::NotAsked:
-        case SaveAnswer::No:
-            break;
-    }
+    // Yes saves, and the user presses the button again for the readout; Escape ends the command.
+    const SaveAnswer answer = AskToSaveUnsavedData(m_state, m_platform);
+    if (answer == SaveAnswer::Yes) SaveCommand();
+    if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
     // A record read replaces the table: the chart's first three series and the table start empty.
     openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
         m_openedFile.reset();

@@ -98,16 +98,10 @@ void LiveMeasurement::start()
         return;
     }
     stopTimers();
-    switch (AskToSaveUnsavedData(s, m_platform)) {
-        case SaveAnswer::Yes:
-            emit saveRequested();
-            return;
-        case SaveAnswer::Cancel:
-            return;
-        case SaveAnswer::NotAsked:
-        case SaveAnswer::No:
-            break;
-    }
+    // Yes saves instead of starting; Escape leaves everything as it is.
+    const SaveAnswer answer = AskToSaveUnsavedData(s, m_platform);
+    if (answer == SaveAnswer::Yes) emit saveRequested();
+    if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
 
     ++m_busy;
     s.DataSaved = 0;
