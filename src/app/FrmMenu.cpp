@@ -332,7 +332,11 @@ void FrmMenu::connectMeasurement()
         m_view->showTableRow(i);
     });
     connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
-    connect(live, &LiveMeasurement::finished, this, [this] { m_chart->setHorizontalScrollAllowed(true); });
+    // Only a measurement that ran replaces the table; one that could not start leaves an opened file as it was.
+    connect(live, &LiveMeasurement::finished, this, [this] {
+        m_openedFile.reset();
+        m_chart->setHorizontalScrollAllowed(true);
+    });
 }
 
 void FrmMenu::load()
@@ -450,7 +454,6 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
 
 void FrmMenu::resetViewForMeasurement()
 {
-    m_openedFile.reset();
     m_chart->setHorizontalScrollAllowed(false);
     m_view->switchZoomOff(*m_command4);
     m_view->prepareSeries();

@@ -4,6 +4,7 @@
 #include "measure/RecoveryFile.h"
 #include "platform/Chart.h"
 #include "platform/SystemLocaleSource.h"
+#include "support/SimulatorProcess.h"
 
 #include <QApplication>
 #include <QFile>
@@ -276,6 +277,27 @@ TEST_F(FileJourneyTest, OpenedFileKeepsItsOwnDateAndLeavesTheMeasurementAlone)
     window->close();
     EXPECT_EQ(env.messages.pending(), 0);
     EXPECT_EQ(shutDowns, 1);
+}
+
+TEST_F(FileJourneyTest, MeasurementThatCannotStartLeavesTheOpenedFileItsOwnLines)
+{
+    const QString other = env.path(QStringLiteral("other.csv"));
+    test::WriteAll(other, kOtherFile);
+    env.fileDialogs.chooseNext(other);
+    action("Open")->trigger();
+    ASSERT_EQ(env.messages.pending(), 0);
+
+    const test::PortOverride unplugged(9, env.path(QStringLiteral("no-such-device")));
+    env.state.ProgMode = kTrue;
+    env.state.RsPort = QStringLiteral("COM9");
+    button("Command1")->click();
+    ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
+    EXPECT_FALSE(env.messages.takeTexts().isEmpty()) << "the port is reported";
+
+    const QString copy = env.path(QStringLiteral("copy.csv"));
+    env.fileDialogs.chooseNext(copy);
+    action("MenuSave")->trigger();
+    EXPECT_EQ(test::ReadAll(copy), kOtherFile);
 }
 
 TEST_F(FileJourneyTest, PrintIsOfferedWhileTheChartHoldsSomethingToPrint)
