@@ -557,7 +557,7 @@ bool FrmMenu::PrintChart(QPrinter& printer)
 
 void FrmMenu::ExitCommand()
 {
-    SaveSettings(m_state);
+    // The close writes the settings, after the save question: once is enough.
     close();
 }
 
