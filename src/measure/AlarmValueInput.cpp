@@ -1,7 +1,7 @@
 #include "measure/AlarmValueInput.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 
 #include <utility>
@@ -40,12 +40,12 @@ std::optional<AlarmBox> FirstUnusableAlarmValue(const ApplicationState& state)
 
 QString AlarmRangeMessage(const ApplicationState& state)
 {
-    return ResString(state, 220) + QStringLiteral("(0.001-10)");
+    return ResString(state, kStrOverRange) + QStringLiteral("(0.001-10)");
 }
 
 QString AlarmRangeTitle(const ApplicationState& state)
 {
-    return ResString(state, 161);
+    return ResString(state, kStrInstrumentSettingTitle);
 }
 
 }  // namespace tarvelo

@@ -1,7 +1,7 @@
 #include "FrmMenuFixture.h"
 
 #include "app/CommandLine.h"
-#include "files/RenderDataFile.h"
+#include "app/RenderDataFile.h"
 #include "dialogs/FrmOption.h"
 #include "instrument/FrmTarveloSetting.h"
 #include "measure/RecoveryFile.h"
