@@ -319,7 +319,10 @@ void FrmMenu::connectMeasurement()
     connect(live, &LiveMeasurement::pointerRequested, this, [this](LiveMeasurement::Pointer pointer) {
         setPointer(pointer == LiveMeasurement::Pointer::Busy ? Pointer::Busy : Pointer::Default);
     });
-    connect(live, &LiveMeasurement::alarmOrderRejected, this, [this] { m_text1->setFocus(); });
+    connect(live, &LiveMeasurement::alarmValueRejected, this, [this](AlarmBox box) {
+        AlarmValueBox* const boxes[] = {m_text1, m_text2, m_text3};
+        boxes[static_cast<int>(box)]->setFocus();
+    });
     connect(live, &LiveMeasurement::saveRequested, this, &FrmMenu::SaveCommand);
     connect(live, &LiveMeasurement::startLayoutRequested, this, &FrmMenu::ApplyCaptions);
     connect(live, &LiveMeasurement::timeAxisStarted, this, [this](double start, double width, double step) {
@@ -605,7 +608,7 @@ bool FrmMenu::PrintChart(QPrinter& printer)
 
 void FrmMenu::ExitCommand()
 {
-    SaveSettings(m_state);
+    // The close writes the settings, after the save question: once is enough.
     close();
 }
 

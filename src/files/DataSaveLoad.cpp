@@ -5,9 +5,9 @@
 #include "files/FileMessages.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringTokenizer>
 #include <QStringList>
 
@@ -155,10 +155,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     }
 
     const QByteArray bytes = text.toLocal8Bit();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return SaveWholeFile(path, bytes);
 }
 
 // Sizes the seven arrays a data file fills. The K-factor texts are not part of the file and stay.

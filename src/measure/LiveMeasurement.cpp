@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
+#include "measure/AlarmValueInput.h"
 #include "measure/ChartRules.h"
 #include "measure/DataRecord.h"
 #include "measure/LiveMeasurementPlan.h"
@@ -86,10 +87,17 @@ void LiveMeasurement::start()
 {
     if (m_machine != State::Idle) return;
     ApplicationState& s = m_state;
+    // Each box's own leave check can be passed by: the menu item starts without the focus leaving
+    // the box, and a settings file may hold no alarm values at all.
+    if (const std::optional<AlarmBox> box = FirstUnusableAlarmValue(s)) {
+        ShowMessage(m_platform.messages, AlarmRangeMessage(s), MsgButtons::Ok, MsgIcon::Critical, AlarmRangeTitle(s));
+        emit alarmValueRejected(*box);
+        return;
+    }
     if (!AlarmsInOrder(s)) {
         ShowMessage(m_platform.messages, AlarmOrderMessage(s), MsgButtons::Ok, MsgIcon::Critical,
                     ResString(s, kStrInstrumentSettingTitle));
-        emit alarmOrderRejected();
+        emit alarmValueRejected(AlarmBox::Twa);
         return;
     }
     if (!MeasurementSettingsInRange(s)) {

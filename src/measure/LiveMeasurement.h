@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/AlarmValueInput.h"
 #include "measure/Exposure.h"
 
 #include <QObject>
@@ -77,8 +78,9 @@ public:
 signals:
     void stateChanged(State state);
     void pointerRequested(Pointer pointer);
-    // The alarm values are out of order: the TWA box gets the focus.
-    void alarmOrderRejected();
+    // An alarm value is out of its range, or the values are out of order: that box (the TWA box for
+    // the order) gets the focus.
+    void alarmValueRejected(AlarmBox box);
     // The user chose to save the unsaved data first: the window's Save command runs, no start.
     void saveRequested();
     // The window's caption operation, which lays out the empty chart and grid.
