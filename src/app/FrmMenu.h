@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -55,7 +56,8 @@ public:
     // layout for the chosen series, then the language fonts.
     void ApplyCaptions();
 
-    void SaveCommand();
+    // True when the table is now in a data file.
+    bool SaveCommand();
     void OpenCommand();
     // Open without the file dialog: a recent file, a file dropped onto the window or named on the
     // command line. The save question comes first, as for Open.
@@ -102,6 +104,11 @@ private:
     void rememberFile(const QString& path, QString DesktopSettings::*folder);
     void writeDesktopSettings();
     FileDialogRequest dataFileRequest(FileDialogRequest::Mode mode) const;
+    // The save question before a command that would lose unsaved data: true when the command may
+    // go on (nothing unsaved, the data saved now, or let go with an explicit No).
+    bool unsavedDataSettled();
+    bool chartHoldsData() const;
+    void updatePrintCommand();
 
     void openDialog(TarveloDialog* dialog);
     void communicationSettingsCommand();
@@ -124,6 +131,13 @@ private:
     std::unique_ptr<RecoveryRecorder> m_recovery;
     QTimer m_foregroundWatch;  // Timer4
     Pointer m_pointer = Pointer::Default;
+    // The date and K-factor lines a save writes for a table that came from an opened file, which
+    // keeps its own; a live measurement is dated by its first sample.
+    struct HeaderLines {
+        QString dateText;
+        QString kFactorText;
+    };
+    std::optional<HeaderLines> m_openedFile;
     bool m_closing = false;
     DesktopSettings m_desktop;
 
@@ -151,6 +165,7 @@ private:
     QAction* m_menuVersion = nullptr;
     QToolBar* m_toolbar = nullptr;
     QAction* m_toolOpen = nullptr;
+    QAction* m_toolPrint = nullptr;
 
     // Controls
     QGroupBox* m_frame1 = nullptr;

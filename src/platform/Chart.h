@@ -155,6 +155,8 @@ public:
 
     // The size of the plot on screen; a chart not shown yet gives a size of its own.
     QSize shownSize() const;
+    // The page the chart is printed on unless the user chooses another: landscape, like the chart.
+    static void preparePage(QPrinter& printer);
     // Output without the window: the chart as it stands, drawn at the given size.
     bool print(QPrinter& printer);
     QImage renderImage(const QSize& size);
