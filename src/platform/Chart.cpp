@@ -501,14 +501,20 @@ void Chart::showWholeTimeRange()
 
 void Chart::followPalette()
 {
-    // The instrument's own colours on a light desktop, as on paper and in every image; on a dark
-    // desktop the bright panel would glare, so panel, grid and texts take the palette's colours.
     const QPalette& colours = palette();
     m_darkLook = colours.color(QPalette::Window).lightness() < colours.color(QPalette::WindowText).lightness();
-    const QColor text = m_darkLook ? colours.color(QPalette::WindowText) : QColor(Qt::black);
-    const QColor grid = m_darkLook ? colours.color(QPalette::Mid) : QColor(200, 200, 200);
-    m_plot->setBackground(m_darkLook ? colours.color(QPalette::Base) : kPanelColour);
-    m_plot->legend->setBrush(m_darkLook ? colours.color(QPalette::AlternateBase) : kLegendColour);
+    applyLook(m_darkLook);
+}
+
+void Chart::applyLook(bool dark)
+{
+    // The instrument's own colours on a light desktop, on paper and in every image; on a dark
+    // desktop the bright panel would glare on screen, so panel, grid and texts take the palette's.
+    const QPalette& colours = palette();
+    const QColor text = dark ? colours.color(QPalette::WindowText) : QColor(Qt::black);
+    const QColor grid = dark ? colours.color(QPalette::Mid) : QColor(200, 200, 200);
+    m_plot->setBackground(dark ? colours.color(QPalette::Base) : kPanelColour);
+    m_plot->legend->setBrush(dark ? colours.color(QPalette::AlternateBase) : kLegendColour);
     m_plot->legend->setTextColor(text);
     m_plot->legend->setBorderPen(QPen(text, 0));
     m_header->setTextColor(text);
@@ -521,6 +527,16 @@ void Chart::followPalette()
     }
     m_plot->xAxis->setBasePen(QPen(text, 0, Qt::SolidLine, Qt::SquareCap));
     requestRedraw();
+}
+
+Chart::InstrumentLook::InstrumentLook(Chart& chart) : m_chart(chart)
+{
+    if (m_chart.m_darkLook) m_chart.applyLook(false);
+}
+
+Chart::InstrumentLook::~InstrumentLook()
+{
+    if (m_chart.m_darkLook) m_chart.applyLook(true);
 }
 
 void Chart::changeEvent(QEvent* event)
@@ -550,6 +566,7 @@ void Chart::preparePage(QPrinter& printer)
 
 bool Chart::print(QPrinter& printer)
 {
+    const InstrumentLook look(*this);
     // Texts are sized in points and everything else in pixels. At the printer's own resolution the
     // texts would be sized for the printer and then scaled up once more with the chart; at the
     // window's resolution the page is the window's chart made larger, still drawn as vectors.
@@ -572,16 +589,19 @@ bool Chart::print(QPrinter& printer)
 
 QImage Chart::renderImage(const QSize& size)
 {
+    const InstrumentLook look(*this);
     return m_plot->toPixmap(size.width(), size.height()).toImage();
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)
 {
+    const InstrumentLook look(*this);
     return m_plot->savePdf(path, size.width(), size.height());
 }
 
 bool Chart::writeSvg(QIODevice& device, const QSize& size)
 {
+    const InstrumentLook look(*this);
     QSvgGenerator generator;
     generator.setOutputDevice(&device);
     generator.setSize(size);

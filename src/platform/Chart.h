@@ -166,7 +166,7 @@ public:
 
     QCustomPlot& plot() const { return *m_plot; }
 
-    // Whether the chart is drawn for a dark desktop palette (see followPalette).
+    // Whether the chart is drawn for a dark desktop palette on screen; its outputs never are.
     bool darkLook() const { return m_darkLook; }
 
 protected:
@@ -195,6 +195,19 @@ private:
     void updateInteractions();
     void turnWheel(const QWheelEvent& event);
     void followPalette();
+    void applyLook(bool dark);
+    // The instrument's colours on the chart for one output (paper, image, PDF, SVG), whatever the
+    // desktop's, and the screen's look again afterwards.
+    class InstrumentLook {
+    public:
+        explicit InstrumentLook(Chart& chart);
+        ~InstrumentLook();
+        InstrumentLook(const InstrumentLook&) = delete;
+        InstrumentLook& operator=(const InstrumentLook&) = delete;
+
+    private:
+        Chart& m_chart;
+    };
     void setViewByUser(const TimeRange& range);
 
     QCustomPlot* m_plot;

@@ -248,7 +248,7 @@ TEST_F(ChartTest, UndoZoomGoesBackToTheRangesBeforeZooming)
 
 TEST_F(ChartTest, DarkDesktopPaletteDarkensPanelAndGrid)
 {
-    const auto corner = [&] { return chart.renderImage(QSize(400, 300)).pixelColor(2, 2); };
+    const auto corner = [&] { return chart.plot().toPixmap(400, 300).toImage().pixelColor(2, 2); };
     ASSERT_FALSE(chart.darkLook());
     EXPECT_EQ(corner(), QColor(2, 234, 253)) << "the instrument's panel colour on a light desktop";
 
@@ -263,6 +263,9 @@ TEST_F(ChartTest, DarkDesktopPaletteDarkensPanelAndGrid)
     EXPECT_EQ(chart.plot().xAxis->grid()->pen().color(), QColor(90, 90, 90));
     EXPECT_EQ(chart.plot().yAxis->tickLabelColor(), QColor(230, 230, 230)) << "labels stay readable";
     EXPECT_EQ(chart.plot().yAxis->basePen().color(), QColor(Qt::red)) << "the series' and the left axis' colours stay";
+    EXPECT_EQ(chart.renderImage(QSize(400, 300)).pixelColor(2, 2), QColor(2, 234, 253))
+        << "images and paper keep the instrument's colours";
+    EXPECT_EQ(corner(), QColor(25, 25, 25)) << "and the screen its dark look";
 
     chart.setPalette(QPalette());
     EXPECT_FALSE(chart.darkLook());
