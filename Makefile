@@ -8,11 +8,8 @@ JOBS ?= $(shell nproc)
 deps:
 	@bash scripts/install-deps.sh
 
-# The moc step of an existing build folder can miss classes that a pull added (the link then lacks
-# their vtables); dropping its stamps makes it look at every header again, which costs a second.
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
-	@find $(BUILD) -path '*_autogen/timestamp' -delete
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
