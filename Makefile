@@ -21,9 +21,11 @@ build: configure
 run: build
 	@bash scripts/run-with-simulator.sh $(BUILD)
 
-# The layer order of src/ first (scripts/check-includes.py), then every test.
+# The layer order of src/ (scripts/check-includes.py) and the formatting (scripts/check-format.sh)
+# first, then every test.
 test: build
 	@python3 scripts/check-includes.py .
+	@bash scripts/check-format.sh
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark of bench/, one table (figure, target, measured, ratio to a peer where there is one).
