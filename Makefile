@@ -22,7 +22,7 @@ run: build
 	@bash scripts/run-with-simulator.sh $(BUILD)
 
 # The layer order of src/ (scripts/check-includes.py) and the formatting (scripts/check-format.sh)
-# first, then every test.
+# first, then every test, the replay of each fuzz target's corpus among them.
 test: build
 	@python3 scripts/check-includes.py .
 	@bash scripts/check-format.sh
