@@ -44,7 +44,7 @@ private:
 class PortOverride {
 public:
     PortOverride(int number, const QString& device);
-    ~PortOverride();
+    virtual ~PortOverride();
     PortOverride(const PortOverride&) = delete;
     PortOverride& operator=(const PortOverride&) = delete;
 
