@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/DesktopSettings.h"
 #include "measure/LiveMeasurement.h"
+
+#include "platform/FileDialog.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -16,6 +20,7 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QSplitter;
 class QToolBar;
 
 namespace tarvelo {
@@ -51,8 +56,14 @@ public:
     // layout for the chosen series, then the language fonts.
     void ApplyCaptions();
 
-    void SaveCommand();
+    // True when the table is now in a data file.
+    bool SaveCommand();
     void OpenCommand();
+    // Open without the file dialog: a recent file, a file dropped onto the window or named on the
+    // command line. The save question comes first, as for Open.
+    void OpenFile(const QString& path);
+    // File > Export Chart: the chart as shown into a PNG, SVG or PDF file.
+    void ExportCommand();
     void PrintCommand();
     // Prints the chart as it is shown; PrintCommand asks the system's print dialog for the printer.
     bool PrintChart(QPrinter& printer);
@@ -63,6 +74,7 @@ public:
     Chart& chart() { return *m_chart; }
     LiveView& view() { return *m_view; }
     Pointer pointer() const { return m_pointer; }
+    const DesktopSettings& desktopSettings() const { return m_desktop; }
 
 signals:
     // The window has closed and the settings are written: the program can end.
@@ -88,6 +100,16 @@ private:
     void setPointer(Pointer pointer);
     void applyPointerRule();
 
+    void showDataFile(const QString& path);
+    void rememberFile(const QString& path, QString DesktopSettings::*folder);
+    void writeDesktopSettings();
+    FileDialogRequest dataFileRequest(FileDialogRequest::Mode mode) const;
+    // The save question before a command that would lose unsaved data: true when the command may
+    // go on (nothing unsaved, the data saved now, or let go with an explicit No).
+    bool unsavedDataSettled();
+    bool chartHoldsData() const;
+    void updatePrintCommand();
+
     void openDialog(TarveloDialog* dialog);
     // Cancels every open dialog before the program ends; false while one is still finishing an
     // exchange (the main window closes again once it has gone).
@@ -112,11 +134,23 @@ private:
     std::unique_ptr<RecoveryRecorder> m_recovery;
     QTimer m_foregroundWatch;  // Timer4
     Pointer m_pointer = Pointer::Default;
+    // The date and K-factor lines a save writes for a table that came from an opened file, which
+    // keeps its own; a live measurement is dated by its first sample.
+    struct HeaderLines {
+        QString dateText;
+        QString kFactorText;
+    };
+    std::optional<HeaderLines> m_openedFile;
     bool m_closing = false;
+    DesktopSettings m_desktop;
 
     // Menus
     QMenu* m_menuFile = nullptr;
+    QAction* m_menuOpen = nullptr;
     QAction* m_menuSave = nullptr;
+    QAction* m_menuPrint = nullptr;
+    QAction* m_menuExport = nullptr;
+    QMenu* m_menuRecent = nullptr;
     QAction* m_menuExit = nullptr;
     QMenu* m_menuSetting = nullptr;
     QAction* m_menuRS232C = nullptr;
@@ -134,6 +168,7 @@ private:
     QAction* m_menuVersion = nullptr;
     QToolBar* m_toolbar = nullptr;
     QAction* m_toolOpen = nullptr;
+    QAction* m_toolPrint = nullptr;
 
     // Controls
     QGroupBox* m_frame1 = nullptr;
@@ -150,6 +185,7 @@ private:
     QLabel* m_image[3] = {};
     Chart* m_chart = nullptr;  // TChart1
     Grid* m_grid = nullptr;    // vaSpread1
+    QSplitter* m_splitter = nullptr;
     std::unique_ptr<LiveView> m_view;
 };
 

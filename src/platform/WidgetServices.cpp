@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarvelo {
 namespace {
@@ -73,6 +76,13 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
 {
     QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
+    // Qt would make No the answer of Escape and of the close box; a question about data must not
+    // take a dismissed box for "let them go". A hidden Cancel takes those two instead.
+    if (request.buttons == MsgButtons::YesNo) {
+        QPushButton* dismissed = box.addButton(QMessageBox::Cancel);
+        dismissed->hide();
+        box.setEscapeButton(dismissed);
+    }
     return fromButton(box.exec());
 }
 
@@ -106,6 +116,12 @@ std::optional<QString> WidgetFileDialogService::choose(const FileDialogRequest& 
             patterns[0] != QLatin1String("*.*"))
             dialog.setDefaultSuffix(patterns[0].mid(2).toLower());
     }
+    QList<QUrl> sidebar = dialog.sidebarUrls();
+    for (const QString& place : request.places) {
+        const QUrl url = QUrl::fromLocalFile(place);
+        if (!place.isEmpty() && QFileInfo(place).isDir() && !sidebar.contains(url)) sidebar << url;
+    }
+    dialog.setSidebarUrls(sidebar);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }

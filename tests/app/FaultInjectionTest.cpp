@@ -8,7 +8,7 @@
 #include "measure/LiveView.h"
 #include "measure/RecoveryFile.h"
 #include "support/QtPrinters.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,7 +74,7 @@ protected:
         s.DustMeasureTime_Minute = 1;
         s.DustMeasureTime_Second = 30;
         s.DustMeasureStartDate = QStringLiteral("2025/05/17");
-        s.DustMeasureStartTime = QStringLiteral("13:45:00");
+        s.DustMeasureStartTime = QStringLiteral("13:50:00");
         s.TarveloKFactor = 0.0012;
         s.TWA_Alarm = 0.05;
         s.STEL_Alarm = 0.08;
@@ -94,14 +94,11 @@ protected:
     // stands for a second of the sampling interval to match.
     void startInstrument(const QStringList& faults)
     {
-        instrument = std::make_unique<test::SimulatorProcess>(
-            QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
-                        QStringLiteral("constant:0.2")} +
-            faults);
+        instrument = std::make_unique<test::SimulatorOnPort>(
+            env.state, QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
+                                   QStringLiteral("constant:0.2")} +
+                           faults);
         ASSERT_TRUE(instrument->ready()) << instrument->failure().toStdString();
-        portOverride = std::make_unique<test::PortOverride>(1, instrument->device());
-        env.state.ProgMode = kTrue;
-        env.state.RsPort = QStringLiteral("COM1");
         window->measurement().setTimeBaseForTesting(100);
     }
 
@@ -169,8 +166,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<test::SimulatorProcess> instrument;
-    std::unique_ptr<test::PortOverride> portOverride;
+    std::unique_ptr<test::SimulatorOnPort> instrument;
     QPointer<FrmTarveloSetting> setting;
     QPointer<FrmDataRead> readout;
     bool windowClosed = false;  // the instrument window has closed itself

@@ -262,8 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OneNumberOnly", SevenColumnFile(), ".png", {"--size", "1200"}, kRenderUsage, "--size 1200"},
         FailureCase{"TooLarge", SevenColumnFile(), ".png", {"--size", "10001x700"}, kRenderUsage, "--size"},
         FailureCase{"NotANumber", SevenColumnFile(), ".png", {"--size", "widexhigh"}, kRenderUsage, "--size"},
-        FailureCase{"UnknownExtension", SevenColumnFile(), ".bmp", {}, kRenderUsage, "must be .png, .jpg or .pdf"},
-        FailureCase{"NoExtension", SevenColumnFile(), "", {}, kRenderUsage, "must be .png, .jpg or .pdf"}),
+        FailureCase{
+            "UnknownExtension", SevenColumnFile(), ".bmp", {}, kRenderUsage, "must be .png, .jpg, .svg or .pdf"},
+        FailureCase{"NoExtension", SevenColumnFile(), "", {}, kRenderUsage, "must be .png, .jpg, .svg or .pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTest, NeedsAnImageToWrite)
@@ -354,14 +355,14 @@ TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
     QProcess help;
     start(help, {"--help"});
     ASSERT_TRUE(help.waitForFinished(30000)) << tarvelo.toStdString();
-    if (!help.readAllStandardOutput().contains("--render")) GTEST_SKIP() << "tarvelo does not know --render";
-    // Until main() hands --render over, tarvelo opens its window instead and does not end on its own.
+    EXPECT_TRUE(help.readAllStandardOutput().contains("--render")) << "tarvelo --help names --render";
+    // A tarvelo that opens its window instead of rendering does not end on its own.
     QProcess probe;
     start(probe, {"--render", "a.csv", "--out", "a.png", "--size", "0x0"});
     if (!probe.waitForFinished(10000)) {
         probe.kill();
         probe.waitForFinished();
-        GTEST_SKIP() << "main() does not run --render yet";
+        FAIL() << "tarvelo --render did not end";
     }
     EXPECT_EQ(probe.exitCode(), kRenderUsage);
 

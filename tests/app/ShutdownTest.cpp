@@ -12,7 +12,7 @@
 #include "instrument/RecordGrid.h"
 #include "link/InstrumentLink.h"
 #include "platform/SerialPort.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,12 +103,9 @@ TEST_F(ShutdownTest, DuringAStoredDataReadTheReadStopsAndTheProgramEnds)
     const QString records = env.path(QStringLiteral("records.txt"));
     test::WriteAll(records, "0001 2025/05/17 13:45:00 400 10 1.2\n");
     // The data lines come slowly, so the close arrives in the middle of the record.
-    test::SimulatorProcess instrument(
-        {QStringLiteral("--records"), records, QStringLiteral("--split"), QStringLiteral("16:10")});
+    test::SimulatorOnPort instrument(
+        env.state, {QStringLiteral("--records"), records, QStringLiteral("--split"), QStringLiteral("16:10")});
     ASSERT_TRUE(instrument.ready()) << instrument.failure().toStdString();
-    const test::PortOverride portOverride(1, instrument.device());
-    env.state.ProgMode = kTrue;
-    env.state.RsPort = QStringLiteral("COM1");
     env.state.DefaultFolder = env.path(QStringLiteral("data"));
 
     child<QPushButton>("Command3")->click();
