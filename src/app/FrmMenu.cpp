@@ -533,8 +533,9 @@ void FrmMenu::OpenCommand()
         return;
     }
     setPointer(Pointer::Wait);
-    LoadDataFile(m_state, m_platform, *path);
-    ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    // After a failed load the view would only add a second message about the dates or times of a
+    // table half read; the chart keeps what it showed either way.
+    if (LoadDataFile(m_state, m_platform, *path)) ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
     applyPointerRule();
 }
 

@@ -9,49 +9,63 @@ constexpr qint64 kChunkBytes = 64 * 1024;
 
 }  // namespace
 
+// Keeps the unread bytes and appends the next chunk after them, so that a line crossing a chunk's
+// end is whole in the buffer; a line longer than a chunk makes the buffer grow.
 bool LineReader::fill()
 {
-    m_buffer.resize(kChunkBytes);
-    qint64 read = m_device.read(m_buffer.data(), kChunkBytes);
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + kChunkBytes);
+    qint64 read = m_device.read(m_buffer.data() + kept, kChunkBytes);
     if (read < 0) {
         m_failed = true;
         read = 0;
     }
-    m_buffer.resize(read);
-    m_pos = 0;
+    m_buffer.resize(kept + read);
     return read > 0;
 }
 
-std::optional<QByteArray> LineReader::next()
+std::optional<QByteArrayView> LineReader::nextView()
 {
-    QByteArray line;
-    bool started = false;
     for (;;) {
-        if (m_pos == m_buffer.size() && !fill()) {
-            if (started) return line;
-            return std::nullopt;
-        }
         if (m_skipLineFeed) {
+            if (m_pos == m_buffer.size() && !fill()) return std::nullopt;
             m_skipLineFeed = false;
             if (m_buffer[m_pos] == '\n') {
                 ++m_pos;
                 ++m_consumed;
-                continue;
             }
         }
         const char* begin = m_buffer.constData() + m_pos;
         const char* end = m_buffer.constData() + m_buffer.size();
-        const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-        line.append(begin, stop - begin);
-        m_pos += stop - begin;
-        m_consumed += stop - begin;
-        started = true;
-        if (stop == end) continue;
-        m_skipLineFeed = *stop == '\r';
-        ++m_pos;
-        ++m_consumed;
-        return line;
+        const char* stop = std::find_if(begin + m_scanned, end, [](char c) { return c == '\r' || c == '\n'; });
+        if (stop != end) {
+            m_skipLineFeed = *stop == '\r';
+            const qsizetype length = stop - begin;
+            m_pos += length + 1;
+            m_consumed += length + 1;
+            m_scanned = 0;
+            return QByteArrayView(begin, length);
+        }
+        m_scanned = end - begin;
+        if (!fill()) {
+            if (m_scanned == 0) return std::nullopt;
+            // The last line has no line end.
+            const qsizetype length = m_scanned;
+            m_pos += length;
+            m_consumed += length;
+            m_scanned = 0;
+            return QByteArrayView(m_buffer.constData() + m_pos - length, length);
+        }
     }
+}
+
+std::optional<QByteArray> LineReader::next()
+{
+    const auto line = nextView();
+    if (!line) return std::nullopt;
+    return line->toByteArray();
 }
 
 }  // namespace tarvelo
