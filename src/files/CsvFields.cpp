@@ -47,6 +47,12 @@ std::string_view CsvFields::unquoted()
     return m_unquoted;
 }
 
+void CsvFields::skip(std::size_t length)
+{
+    m_pos += length + 1;
+    m_done = m_pos > m_line.size();
+}
+
 bool CsvFields::onlyEmptyFieldsLeft() const
 {
     return m_done || m_line.find_first_not_of(',', m_pos) == std::string_view::npos;

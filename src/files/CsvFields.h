@@ -20,6 +20,11 @@ public:
 
     // The next field, valid until the next call; std::nullopt after the last one.
     std::optional<std::string_view> next();
+    // The line from the next field on, for a caller that reads a plain field itself and then skips
+    // its length; empty after the last field.
+    std::string_view rest() const { return m_done ? std::string_view() : m_line.substr(m_pos); }
+    // Passes over the next length bytes, which end at a comma or at the end of the line.
+    void skip(std::size_t length);
     // Whether only empty fields follow, the trailing columns a spreadsheet may add.
     bool onlyEmptyFieldsLeft() const;
 

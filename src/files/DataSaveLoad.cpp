@@ -189,16 +189,32 @@ std::optional<double> strictField(std::string_view field)
     return isAscii(field) ? StrictNumber(field) : StrictNumber(decoded(field));
 }
 
+// A field that is a plain number up to its comma, as this program writes every one, is read in place;
+// any other goes the general way.
+std::optional<double> plainNumberField(CsvFields& fields)
+{
+    const std::string_view rest = fields.rest();
+    const auto number = ReadLeadingDecimal(rest);
+    if (!number || (number->length < rest.size() && rest[number->length] != ',')) return std::nullopt;
+    fields.skip(number->length);
+    return number->value;
+}
+
 bool readSample(MeasurementTable& table, Columns columns, CsvFields& fields, qint32 i)
 {
-    std::size_t k = 0;
-    while (k < columns.size()) {
+    for (const Column& column : columns) {
+        if (column.read != Read::Text)
+            if (const auto value = plainNumberField(fields)) {
+                (table.*column.values)[i] = *value;
+                continue;
+            }
         const auto field = fields.next();
-        if (!field) break;
-        const Column& column = columns[k++];
+        if (!field) return false;
         switch (column.read) {
             case Read::Text:
-                table.TimeData[i] = decoded(*field);
+                table.TimeData[i] = isAscii(*field)
+                                        ? QString::fromLatin1(field->data(), static_cast<qsizetype>(field->size()))
+                                        : decoded(*field);
                 break;
             case Read::Lenient:
                 (table.*column.values)[i] = LenientNumber(*field, true);
@@ -211,7 +227,7 @@ bool readSample(MeasurementTable& table, Columns columns, CsvFields& fields, qin
             }
         }
     }
-    return k == columns.size();
+    return true;
 }
 
 enum class LoadOutcome { Loaded, Failed, SemicolonSeparated };

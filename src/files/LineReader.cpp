@@ -1,11 +1,21 @@
 #include "files/LineReader.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace tarvelo {
 namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
+
+// The first CR or LF, or end: memchr for each, the carriage return only up to the line feed.
+const char* lineEnd(const char* begin, const char* end)
+{
+    const auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    const char* limit = lineFeed ? lineFeed : end;
+    const auto* carriageReturn =
+        static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(limit - begin)));
+    return carriageReturn ? carriageReturn : limit;
+}
 
 }  // namespace
 
@@ -39,7 +49,7 @@ std::optional<QByteArrayView> LineReader::nextView()
         }
         const char* begin = m_buffer.constData() + m_pos;
         const char* end = m_buffer.constData() + m_buffer.size();
-        const char* stop = std::find_if(begin + m_scanned, end, [](char c) { return c == '\r' || c == '\n'; });
+        const char* stop = lineEnd(begin + m_scanned, end);
         if (stop != end) {
             m_skipLineFeed = *stop == '\r';
             const qsizetype length = stop - begin;

@@ -13,34 +13,9 @@
 namespace tarvelo {
 namespace {
 
-// The blanks Qt's trimming takes off that ASCII has.
-constexpr std::string_view kAsciiBlanks = " \t\n\v\f\r";
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// Length of the leading decimal number at text[from..] (sign, digits, point, digits, exponent).
-std::size_t numberLength(std::string_view text, std::size_t from, bool allowExponent)
-{
-    std::size_t i = from;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (allowExponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        const std::size_t expStart = j;
-        while (j < text.size() && isDigit(text[j])) ++j;
-        if (j > expStart) i = j;
-    }
-    return i - from;
 }
 
 long long exponentOf(std::string_view digits)
@@ -70,16 +45,49 @@ bool tooSmallForADouble(std::string_view number)
     return leadingPower + exponent < 0;
 }
 
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The leading decimal number of the text: an optional sign, digits with at most one point (a digit on
+// either side of it), and with allowExponent an "E" or "e" with an optional sign and digits. The end
+// of what was read, and the value: nothing when there is no number or it lies beyond the range of a
+// double, 0 when it is too small for one. One pass, as std::from_chars reads the same form; only
+// the sign rules are ours, since it takes no "+" and would take "inf" and "nan".
+struct LeadingNumber {
+    const char* end;
+    std::optional<double> value;
+};
+
+LeadingNumber leadingNumber(std::string_view text, bool allowExponent)
+{
+    const char* begin = text.data();
+    const char* last = begin + text.size();
+    const char* digits = begin;
+    if (digits < last && (*digits == '+' || *digits == '-')) ++digits;
+    const bool number = digits < last && (isDigit(*digits) || *digits == '.');
+    if (!number) return {begin, std::nullopt};
+    const char* from = *begin == '+' ? digits : begin;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(from, last, value, allowExponent ? std::chars_format::general : std::chars_format::fixed);
+    if (error == std::errc::invalid_argument) return {begin, std::nullopt};  // a sign and a point alone
+    if (error == std::errc::result_out_of_range)
+        return {end, tooSmallForADouble(std::string_view(from, static_cast<std::size_t>(end - from)))
+                         ? std::optional(0.0)
+                         : std::nullopt};
+    if (!std::isfinite(value)) return {end, std::nullopt};
+    return {end, value};
+}
+
 // The conversions in both directions ignore the C library's locale: Qt sets it from the environment,
 // and a comma-decimal locale would otherwise misread and miswrite every number of every file.
 std::optional<double> toDouble(std::string_view number)
 {
-    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range && tooSmallForADouble(number)) return 0.0;
-    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    const LeadingNumber read = leadingNumber(number, true);
+    if (read.end != number.data() + number.size()) return std::nullopt;
+    return read.value;
 }
 
 // A text of Qt's as the bytes the number readers take: characters beyond ASCII can be no part of a
@@ -160,9 +168,9 @@ QString plainOrExponent(const QByteArray& digits)
 
 double LenientNumber(std::string_view text, bool allowExponent)
 {
-    const std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
-    const std::size_t length = numberLength(text, start, allowExponent);
-    return length == 0 ? 0.0 : toDouble(text.substr(start, length)).value_or(0.0);
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    return leadingNumber(text.substr(start), allowExponent).value.value_or(0.0);
 }
 
 double LenientNumber(QStringView text, bool allowExponent)
@@ -172,17 +180,23 @@ double LenientNumber(QStringView text, bool allowExponent)
 
 std::optional<double> StrictNumber(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(kAsciiBlanks);
-    if (first == std::string_view::npos) return std::nullopt;
-    const std::string_view trimmed = text.substr(first, text.find_last_not_of(kAsciiBlanks) - first + 1);
-    if (numberLength(trimmed, 0, true) != trimmed.size()) return std::nullopt;
-    return toDouble(trimmed);
+    while (!text.empty() && isAsciiBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isAsciiBlank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    return toDouble(text);
 }
 
 std::optional<double> StrictNumber(QStringView text)
 {
     // Qt's trimming also knows the blanks beyond ASCII.
     return StrictNumber(AsciiCopy(text.trimmed()).view());
+}
+
+std::optional<LeadingDecimal> ReadLeadingDecimal(std::string_view text)
+{
+    const LeadingNumber read = leadingNumber(text, true);
+    if (!read.value) return std::nullopt;
+    return LeadingDecimal{*read.value, static_cast<std::size_t>(read.end - text.data())};
 }
 
 double RoundHalfEven(double value)
