@@ -26,7 +26,8 @@ std::optional<double> StrictNumber(std::string_view text);
 
 // The decimal number at the very start of ASCII bytes (no blank before it, an exponent allowed) and
 // how many bytes it takes; std::nullopt when the bytes do not begin with one or it is too large for a
-// double (one too small reads 0). For a field that is that number and nothing else, both readings above give this value.
+// double (one too small reads 0). For a field that is that number and nothing else, both readings above give this
+// value.
 struct LeadingDecimal {
     double value;
     std::size_t length;

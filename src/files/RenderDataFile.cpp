@@ -13,9 +13,9 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
-#include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/PngFile.h"
 #include "platform/SystemLocaleSource.h"
 
 #include <QFileInfo>
@@ -28,9 +28,6 @@ namespace {
 const QString kProgramName = QStringLiteral("tarvelo");
 // Charts are lines on flat colour, which the default JPEG quality smears.
 constexpr int kJpegQuality = 90;
-// Flat colour needs no hard squeezing: the lightest PNG compression makes the file about a third
-// larger and takes a third less time, which counts in batch work.
-constexpr int kPngQuality = 80;
 
 // What would have been a message box, as one line on the error stream, naming the file it is about.
 class StreamMessages final : public MessageService {
@@ -83,11 +80,18 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
     return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) && file.commit();
 }
 
+// Every write is checked as it is made, and the buffer's flush before the file replaces an earlier one.
+bool WritePngFile(const QImage& image, const QString& path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && WritePng(image, file) && file.flush() && file.commit();
+}
+
 bool WriteChart(Chart& chart, const RenderRequest& request)
 {
     switch (request.format) {
         case ImageFormat::Png:
-            return WriteRaster(chart.renderImage(request.size), request.output, "PNG", kPngQuality);
+            return WritePngFile(chart.renderImage(request.size), request.output);
         case ImageFormat::Jpeg:
             return WriteRaster(chart.renderImage(request.size), request.output, "JPG", kJpegQuality);
         case ImageFormat::Pdf:
@@ -105,11 +109,12 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     if (!LoadDataFile(state, platform, request.input)) return kRenderFailed;
     RegisterFontSubstitutions();
     Chart chart;
-    Grid grid;
-    LiveView view(state, chart, grid);
-    ApplyChartLayout(state, chart, grid, platform.clock);
-    ShowLoadedData(state, platform, view, state.LoadedDataDate);
-    if (messages.shown() != 0) return kRenderFailed;
+    // The chart is never on screen: its drawing stays held until the image is drawn, so the points
+    // are laid out and drawn once, at the image's size. The table is not built at all.
+    chart.beginUpdate();
+    LiveView view(state, chart);
+    ApplyChartLayout(state, chart, platform.clock);
+    if (!DrawLoadedChart(state, platform, view, state.LoadedDataDate) || messages.shown() != 0) return kRenderFailed;
     if (!WriteChart(chart, request)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;

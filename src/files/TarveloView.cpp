@@ -72,7 +72,8 @@ double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
 
 }  // namespace
 
-void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+std::optional<qint32> DrawLoadedChart(ApplicationState& state, Platform& platform, LiveView& view,
+                                      const QString& dateText)
 {
     const MeasurementTable& table = state.Table;
     const LoadedTimeline timeline =
@@ -81,7 +82,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
         ShowMessage(platform.messages,
                     ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
                     MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
-        return;
+        return std::nullopt;
     }
 
     Chart& chart = view.chart();
@@ -94,7 +95,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     const auto count = static_cast<qint32>(timeline.x.size());
     if (count == 0) {
         chart.endUpdate();
-        return;
+        return 0;
     }
 
     chart.setBottomAxis(timeline.start, timeline.end);
@@ -107,14 +108,20 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     chart.addPoints(kBars.series, timeline.x, samples(kBars.values));
     chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();
+    return count;
+}
 
-    Grid& grid = view.grid();
-    grid.setRowCount(count);
+void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+{
+    const auto count = DrawLoadedChart(state, platform, view, dateText);
+    if (!count || *count == 0 || !view.grid()) return;
+    Grid& grid = *view.grid();
+    grid.setRowCount(*count);
     QFont font = grid.font();
     font.setFamily(kTableFace);
     grid.setFont(font);
-    view.tableModel().showRows(count);
-    if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
+    view.tableModel().showRows(*count);
+    if (const auto row = FirstVisibleRowFor(*count)) grid.setFirstVisibleRow(*row);
 }
 
 }  // namespace tarvelo
