@@ -4,13 +4,22 @@
 #include <QImage>
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace tarvelo {
 namespace {
 
 constexpr int kDeflateLevel = 1;
+constexpr int kMostBands = 4;
+constexpr int kFewestRowsPerBand = 64;
+// zlib's header for a deflate stream with a 32 KB window at the fastest level.
+constexpr unsigned char kZlibHeader[] = {0x78, 0x01};
 
 // The one libpng write structure and its information, destroyed together whatever way the
 // writing ends.
@@ -34,6 +43,91 @@ private:
     png_infop m_info = nullptr;
 };
 
+// One band of rows, compressed on its own as a piece of the one deflate stream of the image: every
+// band but the last ends on a byte boundary without closing the stream, so the pieces joined in
+// order are the stream. Rows are unfiltered, each led by its filter byte 0.
+struct Band {
+    int firstRow = 0;
+    int rows = 0;
+    bool last = false;
+    bool ok = false;
+    uLong adler = 0;
+    uLong bytes = 0;  // of the rows before compression
+    std::vector<unsigned char> deflated;
+};
+
+// Qt's 32-bit pixels, 0xAARRGGBB, as the bytes of a PNG row: R, G, B and, with alpha, A.
+void packRow(const QImage& image, int y, bool alpha, std::vector<unsigned char>& row)
+{
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    unsigned char* out = row.data();
+    *out++ = 0;  // no filter
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = pixels[x];
+        *out++ = static_cast<unsigned char>(qRed(pixel));
+        *out++ = static_cast<unsigned char>(qGreen(pixel));
+        *out++ = static_cast<unsigned char>(qBlue(pixel));
+        if (alpha) *out++ = static_cast<unsigned char>(qAlpha(pixel));
+    }
+}
+
+void deflateBand(const QImage& image, bool alpha, Band& band)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(image.width()) * (alpha ? 4 : 3);
+    std::vector<unsigned char> row(rowBytes);
+    band.deflated.resize(deflateBound(&stream, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.rows)) + 16);
+    stream.next_out = band.deflated.data();
+    stream.avail_out = static_cast<uInt>(band.deflated.size());
+    band.adler = adler32(0, nullptr, 0);
+    bool ok = true;
+    for (int i = 0; i < band.rows && ok; ++i) {
+        packRow(image, band.firstRow + i, alpha, row);
+        band.adler = adler32(band.adler, row.data(), static_cast<uInt>(rowBytes));
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(rowBytes);
+        const bool lastRow = i + 1 == band.rows;
+        const int flush = !lastRow ? Z_NO_FLUSH : band.last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int result = deflate(&stream, flush);
+        ok = stream.avail_in == 0 && (result == Z_OK || (flush == Z_FINISH && result == Z_STREAM_END));
+    }
+    band.bytes = static_cast<uLong>(rowBytes) * static_cast<uLong>(band.rows);
+    band.deflated.resize(band.deflated.size() - stream.avail_out);
+    band.ok = ok;
+    deflateEnd(&stream);
+}
+
+// The zlib stream of the image's rows, compressed in bands side by side: the encoding is most of a
+// render's time after the drawing. Empty when compression failed.
+std::vector<unsigned char> deflateImage(const QImage& image, bool alpha)
+{
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int count = std::clamp(image.height() / kFewestRowsPerBand, 1, std::min(kMostBands, threads));
+    std::vector<Band> bands(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Band& band = bands[static_cast<std::size_t>(i)];
+        band.firstRow = image.height() * i / count;
+        band.rows = image.height() * (i + 1) / count - band.firstRow;
+        band.last = i + 1 == count;
+    }
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 1; i < bands.size(); ++i)
+            workers.emplace_back([&image, alpha, &band = bands[i]] { deflateBand(image, alpha, band); });
+        deflateBand(image, alpha, bands.front());
+    }
+    std::vector<unsigned char> stream(std::begin(kZlibHeader), std::end(kZlibHeader));
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Band& band : bands) {
+        if (!band.ok) return {};
+        stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.bytes));
+    }
+    for (const int shift : {24, 16, 8, 0}) stream.push_back(static_cast<unsigned char>(adler >> shift));
+    return stream;
+}
+
 void writeToDevice(png_structp png, png_bytep data, png_size_t length)
 {
     auto* device = static_cast<QIODevice*>(png_get_io_ptr(png));
@@ -44,27 +138,18 @@ void writeToDevice(png_structp png, png_bytep data, png_size_t length)
 void flushNothing(png_structp) {}
 
 // The libpng calls alone, between setjmp and any longjmp of png_error: no object with a destructor
-// lives in this frame, so a jump out of libpng skips none. The rows are Qt's 32-bit pixels in the
-// machine's byte order, which libpng turns into RGB or RGBA itself.
-bool encode(png_structp png, png_infop info, const QImage& image, bool alpha)
+// lives in this frame, so a jump out of libpng skips none. libpng writes the signature, the header
+// and the chunks with their checksums; the image data are the stream compressed above.
+bool writeChunks(png_structp png, png_infop info, const QImage& image, bool alpha, const unsigned char* data,
+                 std::size_t size)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, kDeflateLevel);
     png_write_info(png, info);
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        png_set_bgr(png);  // 0xAARRGGBB in memory is B, G, R, A
-        if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    } else if (!alpha) {
-        png_set_filler(png, 0, PNG_FILLER_BEFORE);
-    } else {
-        png_set_swap_alpha(png);
-    }
-    for (int y = 0; y < image.height(); ++y) png_write_row(png, image.constScanLine(y));
-    png_write_end(png, info);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data, size);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
 
@@ -76,10 +161,12 @@ bool WritePng(const QImage& image, QIODevice& device)
     const bool alpha = image.hasAlphaChannel();
     // Premultiplied pixels would give other colours in the file than Qt's writer does.
     const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const std::vector<unsigned char> stream = deflateImage(pixels, alpha);
+    if (stream.empty() || stream.size() > PNG_UINT_31_MAX) return false;
     PngWriteStruct writer;
     if (!writer.valid()) return false;
     png_set_write_fn(writer.png(), &device, writeToDevice, flushNothing);
-    return encode(writer.png(), writer.info(), pixels, alpha);
+    return writeChunks(writer.png(), writer.info(), pixels, alpha, stream.data(), stream.size());
 }
 
 }  // namespace tarvelo
