@@ -114,7 +114,14 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     chart.beginUpdate();
     LiveView view(state, chart);
     ApplyChartLayout(state, chart, platform.clock);
-    if (!DrawLoadedChart(state, platform, view, state.LoadedDataDate) || messages.shown() != 0) return kRenderFailed;
+    const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
+    if (!timeline || messages.shown() != 0) return kRenderFailed;
+    // Past the checks the times are in the time line, and once the chart holds its points the table is
+    // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
+    // image shows get their points.
+    std::vector<QString>().swap(state.Table.TimeData);
+    DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
+    state.Table = MeasurementTable();
     if (!WriteChart(chart, request)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;

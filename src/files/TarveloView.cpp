@@ -72,19 +72,20 @@ double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
 
 }  // namespace
 
-std::optional<qint32> DrawLoadedChart(ApplicationState& state, Platform& platform, LiveView& view,
-                                      const QString& dateText)
+std::optional<LoadedTimeline> CheckLoadedData(ApplicationState& state, Platform& platform, const QString& dateText)
+{
+    LoadedTimeline timeline =
+        BuildLoadedTimeline(state.Table, dateText, timeSeparator(state, platform), platform.locale);
+    if (!timeline.problem) return timeline;
+    ShowMessage(platform.messages,
+                ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
+                MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
+    return std::nullopt;
+}
+
+void DrawLoadedChart(ApplicationState& state, LiveView& view, const LoadedTimeline& timeline, FilledSeries which)
 {
     const MeasurementTable& table = state.Table;
-    const LoadedTimeline timeline =
-        BuildLoadedTimeline(table, dateText, timeSeparator(state, platform), platform.locale);
-    if (timeline.problem) {
-        ShowMessage(platform.messages,
-                    ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
-                    MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
-        return std::nullopt;
-    }
-
     Chart& chart = view.chart();
     chart.beginUpdate();
     chart.setLeftAxis(0, kLeftAxisMaximum);
@@ -95,33 +96,37 @@ std::optional<qint32> DrawLoadedChart(ApplicationState& state, Platform& platfor
     const auto count = static_cast<qint32>(timeline.x.size());
     if (count == 0) {
         chart.endUpdate();
-        return 0;
+        return;
     }
 
     chart.setBottomAxis(timeline.start, timeline.end);
     state.FirstSampleTime = timeline.start;
-    // Samples 1 to count of an array.
-    const auto samples = [&](const std::vector<double> MeasurementTable::*values) {
-        return std::span<const double>(table.*values).subspan(1, static_cast<std::size_t>(count));
+    // Samples 1 to count of an array, for each series that is to get them.
+    const auto fill = [&](const LoadedSeries& series) {
+        if (which == FilledSeries::ShownOnly && !chart.seriesActive(series.series)) return;
+        chart.addPoints(series.series, timeline.x,
+                        std::span<const double>(table.*series.values).subspan(1, static_cast<std::size_t>(count)));
     };
-    for (const LoadedSeries& line : kLines) chart.addPoints(line.series, timeline.x, samples(line.values));
-    chart.addPoints(kBars.series, timeline.x, samples(kBars.values));
+    for (const LoadedSeries& line : kLines) fill(line);
+    fill(kBars);
     chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();
-    return count;
 }
 
 void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
 {
-    const auto count = DrawLoadedChart(state, platform, view, dateText);
-    if (!count || *count == 0 || !view.grid()) return;
+    const auto timeline = CheckLoadedData(state, platform, dateText);
+    if (!timeline) return;
+    DrawLoadedChart(state, view, *timeline, FilledSeries::Every);
+    const auto count = static_cast<qint32>(timeline->x.size());
+    if (count == 0 || !view.grid()) return;
     Grid& grid = *view.grid();
-    grid.setRowCount(*count);
+    grid.setRowCount(count);
     QFont font = grid.font();
     font.setFamily(kTableFace);
     grid.setFont(font);
-    view.tableModel().showRows(*count);
-    if (const auto row = FirstVisibleRowFor(*count)) grid.setFirstVisibleRow(*row);
+    view.tableModel().showRows(count);
+    if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
 }
 
 }  // namespace tarvelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/LoadedTimeline.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,9 +17,12 @@ class LiveView;
 // to the last sample, and draws every sample with its date advanced past midnight.
 void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText);
 
-// The chart's part of ShowLoadedData alone, for a chart drawn without its table (a render): the
-// number of samples drawn, or std::nullopt when a check failed and its message was shown.
-std::optional<qint32> DrawLoadedChart(ApplicationState& state, Platform& platform, LiveView& view,
-                                      const QString& dateText);
+// The two steps of ShowLoadedData's chart, for a chart drawn without its table (a render). The first
+// checks the date line and the times of the loaded table and gives their time line, or shows the
+// message of the failed check and gives std::nullopt; the second draws that time line's samples,
+// those of every series or only of the series the chart shows.
+std::optional<LoadedTimeline> CheckLoadedData(ApplicationState& state, Platform& platform, const QString& dateText);
+enum class FilledSeries { Every, ShownOnly };
+void DrawLoadedChart(ApplicationState& state, LiveView& view, const LoadedTimeline& timeline, FilledSeries which);
 
 }  // namespace tarvelo
