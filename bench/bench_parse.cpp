@@ -2,7 +2,7 @@
 // read from the file and every number field converted by a bare std::from_chars loop, run in turn.
 #include "LongDataFile.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/StringIds.h"
+
 namespace tarvelo {
 
 struct ApplicationState;
@@ -7,7 +9,11 @@ struct Platform;
 
 // The messages file operations report their failures with: the two of every file operation, and
 // the one for a data file that a spreadsheet saved with semicolons between the fields.
-enum class FileFailure { Save = 235, Load = 236, SemicolonSeparated = 450 };
+enum class FileFailure {
+    Save = kStrDataFileNotSaved,
+    Load = kStrDataFileNotLoaded,
+    SemicolonSeparated = kStrDataFileSemicolons
+};
 
 // Shows the failure's message with an OK button under the application title.
 void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure);
