@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -52,18 +54,18 @@ struct Band {
     bool last = false;
     bool ok = false;
     uLong adler = 0;
-    uLong bytes = 0;  // of the rows before compression
-    std::vector<unsigned char> deflated;
+    uLong bytes = 0;                            // of the rows before compression
+    std::unique_ptr<unsigned char[]> deflated;  // not zeroed first: deflate writes it
+    std::size_t deflatedBytes = 0;
 };
 
 // Qt's 32-bit pixels, 0xAARRGGBB, as the bytes of a PNG row: R, G, B and, with alpha, A.
-void packRow(const QImage& image, int y, bool alpha, std::vector<unsigned char>& row)
+void packRow(const QImage& image, int y, int width, bool alpha, std::vector<unsigned char>& row)
 {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     unsigned char* out = row.data();
     *out++ = 0;  // no filter
-    for (int x = 0; x < image.width(); ++x) {
-        const QRgb pixel = pixels[x];
+    for (const QRgb pixel : std::span(pixels, static_cast<std::size_t>(width))) {
         *out++ = static_cast<unsigned char>(qRed(pixel));
         *out++ = static_cast<unsigned char>(qGreen(pixel));
         *out++ = static_cast<unsigned char>(qBlue(pixel));
@@ -75,15 +77,18 @@ void deflateBand(const QImage& image, bool alpha, Band& band)
 {
     z_stream stream{};
     if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    const std::size_t rowBytes = 1 + static_cast<std::size_t>(image.width()) * (alpha ? 4 : 3);
+    const int width = image.width();
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * (alpha ? 4 : 3);
     std::vector<unsigned char> row(rowBytes);
-    band.deflated.resize(deflateBound(&stream, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.rows)) + 16);
-    stream.next_out = band.deflated.data();
-    stream.avail_out = static_cast<uInt>(band.deflated.size());
+    // Room for the whole band, and for the few bytes of the flush that ends it.
+    const std::size_t room = deflateBound(&stream, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.rows)) + 16;
+    band.deflated = std::make_unique_for_overwrite<unsigned char[]>(room);
+    stream.next_out = band.deflated.get();
+    stream.avail_out = static_cast<uInt>(room);
     band.adler = adler32(0, nullptr, 0);
     bool ok = true;
     for (int i = 0; i < band.rows && ok; ++i) {
-        packRow(image, band.firstRow + i, alpha, row);
+        packRow(image, band.firstRow + i, width, alpha, row);
         band.adler = adler32(band.adler, row.data(), static_cast<uInt>(rowBytes));
         stream.next_in = row.data();
         stream.avail_in = static_cast<uInt>(rowBytes);
@@ -93,7 +98,7 @@ void deflateBand(const QImage& image, bool alpha, Band& band)
         ok = stream.avail_in == 0 && (result == Z_OK || (flush == Z_FINISH && result == Z_STREAM_END));
     }
     band.bytes = static_cast<uLong>(rowBytes) * static_cast<uLong>(band.rows);
-    band.deflated.resize(band.deflated.size() - stream.avail_out);
+    band.deflatedBytes = room - stream.avail_out;
     band.ok = ok;
     deflateEnd(&stream);
 }
@@ -117,11 +122,15 @@ std::vector<unsigned char> deflateImage(const QImage& image, bool alpha)
             workers.emplace_back([&image, alpha, &band = bands[i]] { deflateBand(image, alpha, band); });
         deflateBand(image, alpha, bands.front());
     }
-    std::vector<unsigned char> stream(std::begin(kZlibHeader), std::end(kZlibHeader));
+    std::size_t total = std::size(kZlibHeader) + 4;
+    for (const Band& band : bands) total += band.deflatedBytes;
+    std::vector<unsigned char> stream;
+    stream.reserve(total);
+    stream.assign(std::begin(kZlibHeader), std::end(kZlibHeader));
     uLong adler = adler32(0, nullptr, 0);
     for (const Band& band : bands) {
         if (!band.ok) return {};
-        stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
+        stream.insert(stream.end(), band.deflated.get(), band.deflated.get() + band.deflatedBytes);
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.bytes));
     }
     for (const int shift : {24, 16, 8, 0}) stream.push_back(static_cast<unsigned char>(adler >> shift));
