@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/PngFile.h"
+#include "platform/SaveFile.h"
 #include "platform/SystemLocaleSource.h"
 
 #include <QFileInfo>
@@ -77,14 +78,15 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
 {
     // A failed write leaves an earlier image of that name as it was.
     QSaveFile file(path);
-    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) && file.commit();
+    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) &&
+           CommitSaveFile(file);
 }
 
 // Every write is checked as it is made, and the buffer's flush before the file replaces an earlier one.
 bool WritePngFile(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && WritePng(image, file) && file.flush() && file.commit();
+    return file.open(QIODevice::WriteOnly) && WritePng(image, file) && CommitSaveFile(file);
 }
 
 bool WriteChart(Chart& chart, const RenderRequest& request)

@@ -6,9 +6,9 @@
 #include "files/FileMessages.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -132,10 +132,21 @@ bool holdsSamples(const MeasurementTable& table, Columns columns, qint32 count)
     return true;
 }
 
+// The K-factor line's value: the K-factor divided by 1000. A measurement whose records carry no
+// K-factor, or that ended before its first sample, has none, and its line stays empty (the line
+// is not read back); any other text that is no number is refused.
+std::optional<QString> kFactorLine(const QString& kFactorText)
+{
+    if (kFactorText.trimmed().isEmpty()) return QString();
+    const auto kFactor = StrictNumber(kFactorText);
+    if (!kFactor) return std::nullopt;
+    return GeneralNumberForm(*kFactor / 1000);
+}
+
 bool writeDataFile(const ApplicationState& state, const QString& path, const QString& dateText,
                    const QString& kFactorText, qint32 count, qint16 layout)
 {
-    const auto kFactor = StrictNumber(kFactorText);
+    const auto kFactor = kFactorLine(kFactorText);
     if (!kFactor) return false;
     const Columns columns = columnsOfLayout(layout);
     if (count < 0 || !holdsSamples(state.Table, columns, count)) return false;
@@ -143,7 +154,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     QString text = QLatin1String("Program Ver.,") + VersionTag() + kLineEnd;
     text += QLatin1String("Date,") + textField(dateText, false) + kLineEnd;
     text += QLatin1String("Data,") + GeneralNumberForm(count) + kLineEnd;
-    text += QLatin1String("K Factor,") + GeneralNumberForm(*kFactor / 1000) + kLineEnd;
+    text += QLatin1String("K Factor,") + *kFactor + kLineEnd;
     if (!columns.empty()) {
         text += titleLine(columns) + kLineEnd;
         for (qint32 i = 1; i <= count; ++i) {
@@ -156,10 +167,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     }
 
     const QByteArray bytes = text.toLocal8Bit();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return SaveWholeFile(path, bytes);
 }
 
 // Sizes the seven arrays a data file fills. The K-factor texts are not part of the file and stay.
@@ -175,6 +183,11 @@ void sizeSampleArrays(MeasurementTable& table, qint32 n)
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string_view asStringView(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
 QString decoded(std::string_view bytes)
@@ -248,7 +261,7 @@ public:
         m_fields.reset(rest);
         const auto first = m_fields.next();
         if (first && m_fields.onlyEmptyFieldsLeft()) return decoded(*first);
-        return decoded(std::string_view(rest.data(), static_cast<std::size_t>(rest.size())));
+        return decoded(asStringView(rest));
     }
 
     std::optional<QString> headerValue()
@@ -304,12 +317,15 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
     table.DataCount = n;
     sizeSampleArrays(table, n);
 
-    // The K-factor line is not interpreted; older files have none and their titles follow the count.
+    // The K-factor line is not interpreted, only kept for a save of the opened file; older files
+    // have none and their titles follow the count.
     CsvFields& fields = reader.fields();
     auto title = reader.line();
     if (!title) return LoadOutcome::Failed;
+    state.LoadedKFactorLine.clear();
     auto columns = layoutOfTitle(*title, fields);
     if (!columns) {
+        state.LoadedKFactorLine = reader.headerValue(*title).value_or(decoded(asStringView(*title)));
         title = reader.line();
         if (!title) return LoadOutcome::Failed;
         columns = layoutOfTitle(*title, fields);
@@ -332,6 +348,12 @@ bool SaveDataFile(const ApplicationState& state, Platform& platform, const QStri
     if (writeDataFile(state, path, dateText, kFactorText, count, layout)) return true;
     ShowFileFailure(state, platform, FileFailure::Save);
     return false;
+}
+
+QString KFactorTextOfLine(const QString& kFactorLine)
+{
+    if (kFactorLine.trimmed().isEmpty()) return QString();
+    return GeneralNumberForm(LenientNumber(kFactorLine, true) * 1000);
 }
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)

@@ -112,13 +112,13 @@ void DrawLoadedChart(ApplicationState& state, LiveView& view, const LoadedTimeli
     chart.endUpdate();
 }
 
-void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
 {
     const auto timeline = CheckLoadedData(state, platform, dateText);
-    if (!timeline) return;
+    if (!timeline) return false;
     DrawLoadedChart(state, view, *timeline, FilledSeries::Every);
     const auto count = static_cast<qint32>(timeline->x.size());
-    if (count == 0 || !view.grid()) return;
+    if (count == 0 || !view.grid()) return true;
     Grid& grid = *view.grid();
     grid.setRowCount(count);
     QFont font = grid.font();
@@ -126,6 +126,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     grid.setFont(font);
     view.tableModel().showRows(count);
     if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
+    return true;
 }
 
 }  // namespace tarvelo
