@@ -14,6 +14,7 @@
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
 #include "files/TarveloView.h"
+#include "i18n/ApplicationLanguage.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
@@ -78,18 +79,19 @@ constexpr int kStringAlarmValue = 284;
 constexpr int kStringUnit = 283;
 constexpr int kAlarmLabelIds[3] = {280, 281, 282};
 
-// The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
-// has none.
+// The toolbar's buttons: key (the control name), tooltip id, theme icon, and the style's icon where
+// the theme has none.
 struct ToolbarButton {
     const char* key;
+    int tooltipId;
     const char* themeIcon;
     QStyle::StandardPixmap fallback;
 };
 constexpr ToolbarButton kToolbarButtons[] = {
-    {"Open", "document-open", QStyle::SP_DialogOpenButton},
-    {"Save", "document-save", QStyle::SP_DialogSaveButton},
-    {"Print", "document-print", QStyle::SP_FileDialogDetailedView},
-    {"Help", "help-about", QStyle::SP_DialogHelpButton},
+    {"Open", 340, "document-open", QStyle::SP_DialogOpenButton},
+    {"Save", 341, "document-save", QStyle::SP_DialogSaveButton},
+    {"Print", 342, "document-print", QStyle::SP_FileDialogDetailedView},
+    {"Help", 343, "help-about", QStyle::SP_DialogHelpButton},
 };
 
 QAction* NamedAction(QObject* parent, const char* name)
@@ -206,9 +208,8 @@ void FrmMenu::buildToolbar()
     const auto button = [this](const ToolbarButton& entry) {
         QIcon icon = QIcon::fromTheme(QLatin1String(entry.themeIcon));
         if (icon.isNull()) icon = style()->standardIcon(entry.fallback);
-        QAction* action = m_toolbar->addAction(icon, QLatin1String(entry.key));
+        QAction* action = m_toolbar->addAction(icon, QString());
         action->setObjectName(QLatin1String(entry.key));
-        action->setToolTip(QLatin1String(entry.key));
         return action;
     };
     m_toolOpen = button(kToolbarButtons[0]);
@@ -347,6 +348,7 @@ void FrmMenu::load()
 {
     setWindowIcon(AppIcon());
     ChooseLanguageOffset(m_state);
+    ApplyApplicationLanguage(m_state);
     LoadSettings(m_state, m_platform);
     ApplyCaptions();
     m_menuMeasureEnd->setEnabled(false);
@@ -369,6 +371,12 @@ void FrmMenu::ApplyCaptions()
         {m_menuGraphSetting, 299}, {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115},
         {m_menuMeasureEnd, 116},   {m_menuMeasureSetting, 117}, {m_menuVersion, 119}};
     for (const auto& [item, id] : items) item->setText(text(id));
+    for (const ToolbarButton& entry : kToolbarButtons) {
+        QAction* tool = m_toolbar->findChild<QAction*>(QLatin1String(entry.key), Qt::FindDirectChildrenOnly);
+        if (!tool) continue;
+        tool->setText(text(entry.tooltipId));
+        tool->setToolTip(text(entry.tooltipId));
+    }
     m_menuMeasureEnd->setEnabled(false);
     m_frame1->setTitle(text(kStringAlarmValue));
     for (int row = 0; row < 3; ++row) {

@@ -6,6 +6,7 @@
 #include "app/FrmMenu.h"
 #include "app/RecoveryOffer.h"
 #include "app/SingleInstanceLock.h"
+#include "i18n/ApplicationLanguage.h"
 #include "i18n/FrmLanguageSelect.h"
 #include "i18n/Language.h"
 #include "i18n/Locale.h"
@@ -62,6 +63,7 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
         // The language offset is still 0: the message comes in the system's own language.
         ApplicationState systemLanguage;
         systemLanguage.SystemLanguageName = platform.locale.languageName();
+        ApplyApplicationLanguage(systemLanguage);
         ShowMessage(platform.messages, ResString(systemLanguage, kStringSecondCopy), MsgButtons::Ok,
                     MsgIcon::Exclamation, ResString(systemLanguage, kStringTitle));
         return nullptr;
@@ -69,6 +71,8 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     state.AppPath = ResolveAppPath();
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
+    // Until the main window chooses the offset, texts follow the system language: so do Qt's own.
+    ApplyApplicationLanguage(state);
 
     auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock));
     if (ReadLanguageChoice(state) == NextWindow::LanguageSelect)

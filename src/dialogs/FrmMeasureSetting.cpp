@@ -51,6 +51,10 @@ FrmMeasureSetting::FrmMeasureSetting(ApplicationState& state, Platform& platform
     applyCaptions();
     m_copy = {m_state.MeasureNumber,         m_state.MeasureTime_Hour,        m_state.MeasureTime_Minute,
               m_state.TotalMeasureTime_Hour, m_state.TotalMeasureTime_Minute, m_state.TotalMeasureTime_Second};
+    // Totals kept in the settings file need not follow from the number and interval shown beside them
+    // (the stored defaults do not): the dialog shows the duration of what it shows. Cancel still puts
+    // the stored totals back.
+    computeTotal();
     refill();
 
     for (Field field : {Field::Number, Field::Interval}) {

@@ -43,7 +43,10 @@ FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon,
     m_command1->setDefault(true);
 
     applyCaptions();
-    (m_state.LanguageNumber != kSystemLanguage ? m_option1 : m_option2)->setChecked(true);
+    QRadioButton* chosen = m_state.LanguageNumber != kSystemLanguage ? m_option1 : m_option2;
+    chosen->setChecked(true);
+    // The keyboard starts on the chosen option: starting on the other one, Space would flip the choice.
+    chosen->setFocus(Qt::OtherFocusReason);
 
     connect(m_option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) m_state.LanguageNumber = kEnglish;

@@ -76,4 +76,9 @@ QString ResString(const ApplicationState& state, int id)
     return state.SystemLanguageName == QLatin1String("Japanese") ? JapaneseText(key) : EnglishText(key);
 }
 
+bool JapaneseTextsChosen(const ApplicationState& state)
+{
+    return state.LanguageOffset == 0 && state.SystemLanguageName == QLatin1String("Japanese");
+}
+
 }  // namespace tarvelo

@@ -10,6 +10,10 @@ struct ApplicationState;
 // Japanese system and the English one elsewhere; the same ids plus 10000 always give the English text.
 QString ResString(const ApplicationState& state, int id);
 
+// Whether ResString gives the Japanese texts: a Japanese system without the English choice. Qt's own
+// buttons and dialogs follow the same answer.
+bool JapaneseTextsChosen(const ApplicationState& state);
+
 // The raw table entries, for the tests and for tools that list every text.
 QString EnglishText(int id);
 QString JapaneseText(int id);

@@ -47,9 +47,9 @@ constexpr int kOverRange = 220;
 constexpr int kSetupIncorrect = 221;
 constexpr int kNoData = 245;
 
-// The progress texts of the status panel are the same in every language.
-const QLatin1String kHeaderReading(" Header Reading");
-const QLatin1String kDataReading(" Data Reading");
+// The progress texts of the status panel, after the number of the header or sample.
+constexpr int kHeaderReading = 344;
+constexpr int kDataReading = 345;
 
 constexpr int kNumberBoxWidth = 64;
 constexpr int kButtonWidth = 96;
@@ -144,9 +144,10 @@ FrmDataRead::FrmDataRead(ApplicationState& state, Platform& platform, QWidget* m
         m_progress->setFormat(QStringLiteral("%v / %m"));
     });
     connect(&m_reader, &StoredDataReader::headerRead, this,
-            [this](int i, int) { showStatus(QString::number(i) + kHeaderReading, i); });
-    connect(&m_reader, &StoredDataReader::sampleRead, this,
-            [this](int j, int) { showStatus(QString::number(j) + kDataReading, m_samplesBefore + j); });
+            [this](int i, int) { showStatus(QString::number(i) + ResString(m_state, kHeaderReading), i); });
+    connect(&m_reader, &StoredDataReader::sampleRead, this, [this](int j, int) {
+        showStatus(QString::number(j) + ResString(m_state, kDataReading), m_samplesBefore + j);
+    });
 }
 
 FrmDataRead::~FrmDataRead() = default;
