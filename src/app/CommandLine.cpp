@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
+#include "common/Version.h"
 #include "i18n/StringTable.h"
 
 #include <QCommandLineOption>

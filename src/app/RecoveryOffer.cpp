@@ -1,6 +1,6 @@
 #include "app/RecoveryOffer.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataFileRequest.h"
 #include "files/DataSaveLoad.h"
 #include "i18n/StringTable.h"

@@ -1,6 +1,6 @@
 #include "dialogs/FrmDriveList.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"

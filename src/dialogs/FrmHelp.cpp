@@ -1,7 +1,7 @@
 #include "dialogs/FrmHelp.h"
 
-#include "app/AppIcon.h"
-#include "app/Version.h"
+#include "dialogs/AppIcon.h"
+#include "common/Version.h"
 #include "dialogs/FrmSecretform.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"

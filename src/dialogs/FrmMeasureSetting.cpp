@@ -1,9 +1,9 @@
 #include "dialogs/FrmMeasureSetting.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/FieldFocus.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"

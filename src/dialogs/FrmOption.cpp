@@ -1,6 +1,6 @@
 #include "dialogs/FrmOption.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/FieldFocus.h"
 #include "dialogs/FrmDriveList.h"

@@ -1,6 +1,6 @@
 #include "dialogs/FrmRS232CSetting.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/PortCatalog.h"
 #include "i18n/LanguageFonts.h"

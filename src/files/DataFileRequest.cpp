@@ -1,6 +1,6 @@
 #include "files/DataFileRequest.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 
 namespace tarvelo {

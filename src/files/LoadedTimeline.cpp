@@ -1,7 +1,7 @@
 #include "files/LoadedTimeline.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "platform/LocaleSource.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "instrument/FrmDataRead.h"
 
-#include "app/AppIcon.h"
-#include "files/NumberForm.h"
+#include "dialogs/AppIcon.h"
+#include "common/NumberText.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "instrument/RecordGrid.h"

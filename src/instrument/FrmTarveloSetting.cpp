@@ -1,6 +1,6 @@
 #include "instrument/FrmTarveloSetting.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "files/ProgramFile.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/Locale.h"

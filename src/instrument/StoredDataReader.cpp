@@ -1,9 +1,9 @@
 #include "instrument/StoredDataReader.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
-#include "files/JoinPath.h"
-#include "files/NumberForm.h"
+#include "common/JoinPath.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
 #include "measure/DataRecord.h"

@@ -1,6 +1,6 @@
 #include "link/RS232C.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
 #include "platform/MessageBox.h"

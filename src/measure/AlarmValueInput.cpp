@@ -1,6 +1,6 @@
 #include "measure/AlarmValueInput.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 
 namespace tarvelo {

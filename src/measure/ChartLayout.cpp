@@ -1,6 +1,6 @@
 #include "measure/ChartLayout.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"

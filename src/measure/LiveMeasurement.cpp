@@ -1,8 +1,8 @@
 #include "measure/LiveMeasurement.h"
 
-#include "app/ApplicationState.h"
-#include "app/SaveQuestion.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "measure/SaveQuestion.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
 #include "measure/ChartRules.h"

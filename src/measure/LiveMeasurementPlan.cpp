@@ -1,7 +1,7 @@
 #include "measure/LiveMeasurementPlan.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 
 #include <array>

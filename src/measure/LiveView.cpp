@@ -1,9 +1,9 @@
 #include "measure/LiveView.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "measure/MeasurementTableModel.h"
-#include "measure/Resources.h"
+#include "measure/AlarmImages.h"
 #include "platform/Chart.h"
 #include "platform/Grid.h"
 

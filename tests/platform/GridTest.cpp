@@ -1,4 +1,4 @@
-#include "MainViews.h"
+#include "measure/MainViews.h"
 
 #include "measure/ChartLayout.h"
 #include "measure/MeasurementTableModel.h"

@@ -1,7 +1,7 @@
 #include "platform/SystemLocaleSource.h"
 
 #include "support/QtPrinters.h"
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/Locale.h"
 #include "support/TestEnvironment.h"
 

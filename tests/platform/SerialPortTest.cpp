@@ -1,4 +1,4 @@
-#include "LinkFixture.h"
+#include "link/LinkFixture.h"
 
 #include <QDeadlineTimer>
 

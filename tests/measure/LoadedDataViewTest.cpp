@@ -1,6 +1,6 @@
 #include "MainViews.h"
 
-#include "files/TarveloView.h"
+#include "measure/LoadedDataView.h"
 #include "measure/ChartLayout.h"
 #include "measure/MeasurementTableModel.h"
 
@@ -20,9 +20,9 @@ double On(int y, int mo, int d, int h, int mi, int s)
     return ToDayNumber(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
 }
 
-class TarveloViewTest : public ::testing::Test, protected MainViews {
+class LoadedDataViewTest : public ::testing::Test, protected MainViews {
 protected:
-    TarveloViewTest()
+    LoadedDataViewTest()
     {
         ApplyChartLayout(env.state, chart, grid, env.clock);
         view.prepareSeries();
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(TarveloViewTest, DrawsEverySeriesAcrossMidnight)
+TEST_F(LoadedDataViewTest, DrawsEverySeriesAcrossMidnight)
 {
     load({"23:59:58", "23:59:59", "0:00:00"});
     ShowLoadedData(env.state, env.platform, view, "2019/05/10");
@@ -80,7 +80,7 @@ TEST_F(TarveloViewTest, DrawsEverySeriesAcrossMidnight)
     EXPECT_EQ(row3, (QStringList{"0:00:00", "30", "0.03", "0.06", "0.09", "300", "1.5"}));
 }
 
-TEST_F(TarveloViewTest, ScalesTheLeftAxisAsALiveMeasurementOfTheSameValuesWould)
+TEST_F(LoadedDataViewTest, ScalesTheLeftAxisAsALiveMeasurementOfTheSameValuesWould)
 {
     const struct {
         Flag relative, integrated, mass;
@@ -103,7 +103,7 @@ TEST_F(TarveloViewTest, ScalesTheLeftAxisAsALiveMeasurementOfTheSameValuesWould)
     }
 }
 
-TEST_F(TarveloViewTest, ShowsTheProblemAndLeavesTheViewAlone)
+TEST_F(LoadedDataViewTest, ShowsTheProblemAndLeavesTheViewAlone)
 {
     for (const auto& [date, time, message] :
          {std::tuple{"2019/13/01", "10:00:00",
@@ -127,7 +127,7 @@ TEST_F(TarveloViewTest, ShowsTheProblemAndLeavesTheViewAlone)
     }
 }
 
-TEST_F(TarveloViewTest, EmptyFileResetsTheChartOnly)
+TEST_F(LoadedDataViewTest, EmptyFileResetsTheChartOnly)
 {
     chart.setBottomAxis(1, 2);
     load({});
@@ -140,7 +140,7 @@ TEST_F(TarveloViewTest, EmptyFileResetsTheChartOnly)
     EXPECT_EQ(grid.rowCount(), 10);
 }
 
-TEST_F(TarveloViewTest, DrawsMoreSamplesThanASixteenBitCounterHolds)
+TEST_F(LoadedDataViewTest, DrawsMoreSamplesThanASixteenBitCounterHolds)
 {
     std::vector<QString> times;
     for (int i = 0; i < 40000; ++i) times.push_back(QTime(0, 0).addSecs(i).toString("H:mm:ss"));

@@ -1,6 +1,6 @@
-#include "files/TarveloView.h"
+#include "measure/LoadedDataView.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/LoadedTimeline.h"
 #include "i18n/StringTable.h"
 #include "measure/ChartRules.h"

@@ -1,4 +1,4 @@
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/Version.h"
+#include "common/Version.h"
 #include "dialogs/FrmHelp.h"
 #include "dialogs/FrmSecretform.h"
 #include "i18n/StringTable.h"

@@ -1,6 +1,6 @@
-#include "files/RenderDataFile.h"
+#include "app/RenderDataFile.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DefaultData.h"
 #include "files/SettingsFile.h"
 #include "platform/Chart.h"

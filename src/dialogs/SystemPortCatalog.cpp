@@ -1,4 +1,4 @@
-#include "app/SystemPortCatalog.h"
+#include "dialogs/SystemPortCatalog.h"
 
 #include "link/RS232C.h"
 #include "platform/PortNames.h"

@@ -1,4 +1,4 @@
-#include "app/AppIcon.h"
+#include "dialogs/AppIcon.h"
 
 #include <QDir>
 

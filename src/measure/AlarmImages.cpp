@@ -1,4 +1,4 @@
-#include "measure/Resources.h"
+#include "measure/AlarmImages.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "files/JoinPath.h"
-#include "files/NumberForm.h"
+#include "common/JoinPath.h"
+#include "common/NumberText.h"
 
 #include <gtest/gtest.h>
 

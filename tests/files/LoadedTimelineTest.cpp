@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/LoadedTimeline.h"
 #include "platform/LocaleSource.h"
 

@@ -1,4 +1,4 @@
-#include "app/SystemInfo.h"
+#include "dialogs/SystemInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "files/RenderDataFile.h"
+#include "app/RenderDataFile.h"
 
 #include "app/AppPath.h"
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
-#include "files/TarveloView.h"
+#include "measure/LoadedDataView.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/Locale.h"

@@ -1,4 +1,4 @@
-#include "files/JoinPath.h"
+#include "common/JoinPath.h"
 
 #include <QDir>
 

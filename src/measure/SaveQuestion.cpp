@@ -1,6 +1,6 @@
-#include "app/SaveQuestion.h"
+#include "measure/SaveQuestion.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "measure/RecoveryFile.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
+#include "common/Version.h"
 
 #include <gtest/gtest.h>
 

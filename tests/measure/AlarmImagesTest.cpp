@@ -1,4 +1,4 @@
-#include "measure/Resources.h"
+#include "measure/AlarmImages.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 using namespace tarvelo;
 
-TEST(Resources, AlarmImagesAreWhiteTextOnRed)
+TEST(AlarmImages, AlarmImagesAreWhiteTextOnRed)
 {
     for (const int id : {kTwaAlarmImageId, kStelAlarmImageId, kCeilingAlarmImageId}) {
         const QImage image = AlarmImage(id).toImage();
@@ -27,7 +27,7 @@ TEST(Resources, AlarmImagesAreWhiteTextOnRed)
     EXPECT_TRUE(AlarmImage(105).isNull());
 }
 
-TEST(Resources, ZoomCursorPointsWithTheLensCentre)
+TEST(AlarmImages, ZoomCursorPointsWithTheLensCentre)
 {
     const QCursor cursor = ZoomCursor();
     EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);

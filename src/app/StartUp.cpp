@@ -1,8 +1,8 @@
-#include "app/Tarvelo.h"
+#include "app/StartUp.h"
 
-#include "app/AppIcon.h"
+#include "dialogs/AppIcon.h"
 #include "app/AppPath.h"
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "app/FrmMenu.h"
 #include "app/RecoveryOffer.h"
 #include "app/SingleInstanceLock.h"
