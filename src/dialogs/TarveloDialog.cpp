@@ -1,6 +1,7 @@
 #include "dialogs/TarveloDialog.h"
 
 #include "common/ApplicationState.h"
+#include "platform/WindowTitle.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -18,6 +19,8 @@ TarveloDialog::TarveloDialog(ApplicationState& state, Platform& platform, QWidge
 
 void TarveloDialog::openOverMainWindow()
 {
+    if (HasFixedSize(*this)) OfferOnlyTheCloseBox(*this);
+    KeepTitleWhole(*this);
     if (m_mainWindow) {
         m_mainWindow->setEnabled(false);
         winId();
@@ -33,6 +36,7 @@ void TarveloDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_state.ActiveDialogHandle = static_cast<WindowHandle>(winId());
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange) KeepTitleWhole(*this);
     QDialog::changeEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
+#include "platform/WindowTitle.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,7 +21,7 @@ constexpr qint16 kEnglish = 1;
 }  // namespace
 
 FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window),
       m_state(state),
       m_label1(new QLabel(this)),
       m_option1(new QRadioButton(this)),
@@ -40,6 +41,7 @@ FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon,
     layout->addWidget(m_option2);
     layout->addWidget(m_command1, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    OfferOnlyTheCloseBox(*this);
     m_command1->setDefault(true);
 
     applyCaptions();
@@ -65,6 +67,7 @@ void FrmLanguageSelect::applyCaptions()
     m_option2->setText(ResString(m_state, m_state.SystemLanguageName == QLatin1String("Chinese") ? 195 : 194));
     m_command1->setText(ResString(m_state, 128));
     ApplyLanguageFonts(m_state, this);
+    KeepTitleWhole(*this);
 }
 
 void FrmLanguageSelect::confirm()

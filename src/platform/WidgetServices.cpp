@@ -1,5 +1,7 @@
 #include "platform/WidgetServices.h"
 
+#include "platform/WindowTitle.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -73,6 +75,9 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
 {
     QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
+    // A message box sizes itself to its text alone; a short text would cut the title.
+    OfferOnlyTheCloseBox(box);
+    KeepTitleWhole(box);
     return fromButton(box.exec());
 }
 
