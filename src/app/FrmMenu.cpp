@@ -64,7 +64,6 @@ constexpr int kForegroundWatchMs = 1000;
 constexpr int kAlarmImageWidth = 80;
 constexpr int kAlarmImageHeight = 60;
 constexpr int kSidePanelWidth = 280;
-constexpr int kCellPadding = 16;
 constexpr QSize kPreferredSize(1280, 820);
 
 // Caption ids of the caption operation.
@@ -393,9 +392,6 @@ void FrmMenu::ApplyCaptions()
 
     ApplyChartLayout(m_state, *m_chart, *m_grid, m_platform.clock);
     ApplyLanguageFonts(m_state, this);
-    // The heading "Time" is shorter than the times below it; the column fits a 12-hour time too.
-    const int timeWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88 PM")) + kCellPadding;
-    m_grid->setColumnWidth(0, std::max(m_grid->columnWidth(0), timeWidth));
 }
 
 void FrmMenu::changeEvent(QEvent* event)
@@ -542,7 +538,8 @@ void FrmMenu::OpenCommand()
     }
     setPointer(Pointer::Wait);
     LoadDataFile(m_state, m_platform, *path);
-    ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    // The lamps of an earlier live run say nothing about the file now on show.
+    if (ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate)) showAlarmImages({});
     applyPointerRule();
 }
 
@@ -636,10 +633,12 @@ void FrmMenu::dataTransferCommand()
         SaveCommand();
         return;
     }
-    // A record read replaces the table: the chart's first three series and the table start empty.
+    // A record read replaces the table: the whole chart, the table and the alarm lamps start empty,
+    // so nothing of the last live run stays on show beside the empty table.
     openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
-        m_view->prepareSeries({LiveView::kRelativeSeries, LiveView::kMassSeries, LiveView::kTwaSeries});
+        m_view->prepareSeries();
         m_view->resetTable(kStartingTableRows);
+        showAlarmImages({});
     }));
 }
 

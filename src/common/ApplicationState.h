@@ -126,6 +126,7 @@ struct ApplicationState {
     qint16 DataSaved = 0;
     double FirstSampleTime = 0;
     QString LoadedDataDate;
+    qint16 LoadedDataColumns = 7;  // columns of the opened file: 5 (readout), 6 (older files) or 7
     qint16 WaitTickCount = 0;
     QString InstrumentDateText;
     QString InstrumentTimeText;

@@ -11,6 +11,7 @@
 #include <QStringTokenizer>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -235,6 +236,7 @@ bool readDataFile(ApplicationState& state, const QString& path)
     MeasurementTable& table = state.Table;
     table.DataCount = n;
     sizeSampleArrays(table, n);
+    state.LoadedDataColumns = static_cast<qint16>(kSevenColumns.size());
 
     // The K-factor line is not interpreted; older files have none and their titles follow the count.
     auto title = reader.line();
@@ -242,6 +244,7 @@ bool readDataFile(ApplicationState& state, const QString& path)
     if (!layoutOfTitle(*title)) title = reader.line();
     if (!title) return false;
     const Columns columns = layoutOfTitle(*title).value_or(Columns(kSevenColumns));
+    state.LoadedDataColumns = static_cast<qint16>(columns.size());
 
     for (qint32 i = 1; i <= n; ++i) {
         const auto line = reader.line();
@@ -257,6 +260,15 @@ bool SaveDataFile(const ApplicationState& state, Platform& platform, const QStri
 {
     if (writeDataFile(state, path, dateText, kFactorText, count, layout)) return true;
     ShowFileFailure(state, platform, FileFailure::Save);
+    return false;
+}
+
+bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTable::*values)
+{
+    for (const Columns columns : {Columns(kSevenColumns), kSixColumns, Columns(kFiveColumns)}) {
+        if (static_cast<qint16>(columns.size()) != columnCount) continue;
+        return std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.values == values; });
+    }
     return false;
 }
 

@@ -264,7 +264,7 @@ StoredDataReader::Outcome StoredDataReader::inventSamples(qint32 count)
             return Outcome::Stopped;
         }
         const auto i = static_cast<std::size_t>(j);
-        table.TimeData[i] = m_platform.locale.formatTime(m_platform.clock.now().time());
+        table.TimeData[i] = InstrumentTimeText(m_platform.clock.now().time());
         table.RelativeCData[i] = std::floor(m_random.next() * kDebugRelativeValues);
         table.MassCData[i] = m_random.next() * kDebugMassRange;
         table.RelativeIntegratedData[i] = table.RelativeIntegratedData[i - 1] + table.RelativeCData[i];

@@ -104,11 +104,12 @@ std::vector<AlarmLine> AlarmLinesToDraw(const ApplicationState& state, ChartMode
         Flag flag;
         double value;
         Qt::PenStyle style;
-    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine},
-                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine},
-                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine}};
+        int labelId;
+    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine, 348},
+                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine, 349},
+                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine, 350}};
     for (const auto& alarm : alarms)
-        if (IsSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style});
+        if (IsSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style, alarm.labelId});
     return lines;
 }
 

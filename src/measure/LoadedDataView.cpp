@@ -1,6 +1,7 @@
 #include "measure/LoadedDataView.h"
 
 #include "common/ApplicationState.h"
+#include "files/DataSaveLoad.h"
 #include "files/LoadedTimeline.h"
 #include "i18n/StringTable.h"
 #include "measure/ChartRules.h"
@@ -72,7 +73,7 @@ double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
 
 }  // namespace
 
-void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
 {
     const MeasurementTable& table = state.Table;
     const LoadedTimeline timeline =
@@ -81,7 +82,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
         ShowMessage(platform.messages,
                     ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
                     MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
-        return;
+        return false;
     }
 
     Chart& chart = view.chart();
@@ -94,7 +95,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     const auto count = static_cast<qint32>(timeline.x.size());
     if (count == 0) {
         chart.endUpdate();
-        return;
+        return true;
     }
 
     chart.setBottomAxis(timeline.start, timeline.end);
@@ -103,7 +104,10 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     const auto samples = [&](const std::vector<double> MeasurementTable::*values) {
         return std::span<const double>(table.*values).subspan(1, static_cast<std::size_t>(count));
     };
-    for (const LoadedSeries& line : kLines) chart.addPoints(line.series, timeline.x, samples(line.values));
+    // A readout's file has no exposure averages: flat zero lines would claim averages of nothing.
+    for (const LoadedSeries& line : kLines)
+        if (DataFileHolds(state.LoadedDataColumns, line.values))
+            chart.addPoints(line.series, timeline.x, samples(line.values));
     chart.addPoints(kBars.series, timeline.x, samples(kBars.values));
     chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();
@@ -115,6 +119,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     grid.setFont(font);
     view.tableModel().showRows(count);
     if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
+    return true;
 }
 
 }  // namespace tarvelo

@@ -11,6 +11,7 @@ class LiveView;
 // Draws an opened data file on the main window's chart and table: checks the date line and every
 // time of day (a message and nothing drawn when one is wrong), sets the time axis from the first
 // to the last sample, and draws every sample with its date advanced past midnight.
-void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText);
+// Series whose values the file does not hold stay empty. True when the file was drawn.
+bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText);
 
 }  // namespace tarvelo
