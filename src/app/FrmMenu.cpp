@@ -29,7 +29,7 @@
 #include "measure/RandomSource.h"
 #include "measure/RecoveryFile.h"
 #include "measure/RecoveryRecorder.h"
-#include "measure/AlarmImages.h"
+#include "measure/AlarmBitmaps.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
@@ -67,16 +67,7 @@ constexpr int kSidePanelWidth = 280;
 constexpr QSize kPreferredSize(1280, 820);
 
 // Caption ids of the caption operation.
-constexpr int kStringTitle = 101;
-constexpr int kStringMeasureStart = 223;
-constexpr int kStringDataTransfer = 224;
-constexpr int kStringMeasureEnd = 225;
-constexpr int kStringZoomOn = 226;
-constexpr int kStringIntegratedView = 276;
-constexpr int kStringAlarmReset = 287;
-constexpr int kStringAlarmValue = 284;
-constexpr int kStringUnit = 283;
-constexpr int kAlarmLabelIds[3] = {280, 281, 282};
+constexpr int kAlarmLabelIds[3] = {kStrTlvTwa, kStrTlvStel, kStrTlvC};
 
 // The toolbar's buttons: key (the control name), tooltip id, theme icon, and the style's icon where
 // the theme has none.
@@ -87,10 +78,10 @@ struct ToolbarButton {
     QStyle::StandardPixmap fallback;
 };
 constexpr ToolbarButton kToolbarButtons[] = {
-    {"Open", 340, "document-open", QStyle::SP_DialogOpenButton},
-    {"Save", 341, "document-save", QStyle::SP_DialogSaveButton},
-    {"Print", 342, "document-print", QStyle::SP_FileDialogDetailedView},
-    {"Help", 343, "help-about", QStyle::SP_DialogHelpButton},
+    {"Open", kStrToolOpen, "document-open", QStyle::SP_DialogOpenButton},
+    {"Save", kStrToolSave, "document-save", QStyle::SP_DialogSaveButton},
+    {"Print", kStrToolPrint, "document-print", QStyle::SP_FileDialogDetailedView},
+    {"Help", kStrToolHelp, "help-about", QStyle::SP_DialogHelpButton},
 };
 
 QAction* NamedAction(QObject* parent, const char* name)
@@ -214,7 +205,8 @@ void FrmMenu::buildToolbar()
     m_toolOpen = button(kToolbarButtons[0]);
     connect(m_toolOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
     connect(button(kToolbarButtons[1]), &QAction::triggered, this, &FrmMenu::SaveCommand);
-    connect(button(kToolbarButtons[2]), &QAction::triggered, this, &FrmMenu::PrintCommand);
+    m_toolPrint = button(kToolbarButtons[2]);
+    connect(m_toolPrint, &QAction::triggered, this, &FrmMenu::PrintCommand);
     m_toolbar->addSeparator();
     connect(button(kToolbarButtons[3]), &QAction::triggered, this, &FrmMenu::aboutCommand);
 }
@@ -327,7 +319,10 @@ void FrmMenu::connectMeasurement()
     connect(live, &LiveMeasurement::pointerRequested, this, [this](LiveMeasurement::Pointer pointer) {
         setPointer(pointer == LiveMeasurement::Pointer::Busy ? Pointer::Busy : Pointer::Default);
     });
-    connect(live, &LiveMeasurement::alarmOrderRejected, this, [this] { m_text1->setFocus(); });
+    connect(live, &LiveMeasurement::alarmValueRejected, this, [this](AlarmBox box) {
+        AlarmValueBox* const boxes[] = {m_text1, m_text2, m_text3};
+        boxes[static_cast<int>(box)]->setFocus();
+    });
     connect(live, &LiveMeasurement::saveRequested, this, &FrmMenu::SaveCommand);
     connect(live, &LiveMeasurement::startLayoutRequested, this, &FrmMenu::ApplyCaptions);
     connect(live, &LiveMeasurement::timeAxisStarted, this, [this](double start, double width, double step) {
@@ -340,7 +335,11 @@ void FrmMenu::connectMeasurement()
         m_view->showTableRow(i);
     });
     connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
-    connect(live, &LiveMeasurement::finished, this, [this] { m_chart->setHorizontalScrollAllowed(true); });
+    // Only a measurement that ran replaces the table; one that could not start leaves an opened file as it was.
+    connect(live, &LiveMeasurement::finished, this, [this] {
+        m_openedFile.reset();
+        m_chart->setHorizontalScrollAllowed(true);
+    });
 }
 
 void FrmMenu::load()
@@ -356,19 +355,28 @@ void FrmMenu::load()
     for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->showVariable();
     m_view->prepareSeries();
     m_check1->setChecked(m_state.BarGraphViewFlg == 1);
+    updatePrintCommand();
 }
 
 void FrmMenu::ApplyCaptions()
 {
     const auto text = [this](int id) { return ResString(m_state, id); };
-    setWindowTitle(text(kStringTitle));
-    const std::pair<QMenu*, int> menus[] = {{m_menuFile, 102},    {m_menuSetting, 106}, {m_menuTool, 298},
-                                            {m_menuTarvelo, 109}, {m_menuMeasure, 114}, {m_menuHelp, 118}};
+    setWindowTitle(text(kStrAppTitle));
+    const std::pair<QMenu*, int> menus[] = {
+        {m_menuFile, kStrMenuFile},          {m_menuSetting, kStrMenuComputerSetting}, {m_menuTool, kStrMenuTool},
+        {m_menuTarvelo, kStrMenuInstrument}, {m_menuMeasure, kStrMenuMeasurement},     {m_menuHelp, kStrMenuHelp}};
     for (const auto& [menu, id] : menus) menu->setTitle(text(id));
-    const std::pair<QAction*, int> items[] = {
-        {m_menuSave, 104},         {m_menuExit, 105},           {m_menuRS232C, 107},   {m_menuOption, 108},
-        {m_menuGraphSetting, 299}, {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115},
-        {m_menuMeasureEnd, 116},   {m_menuMeasureSetting, 117}, {m_menuVersion, 119}};
+    const std::pair<QAction*, int> items[] = {{m_menuSave, kStrMenuSave},
+                                              {m_menuExit, kStrMenuExit},
+                                              {m_menuRS232C, kStrMenuCommunicationSetting},
+                                              {m_menuOption, kStrMenuOption},
+                                              {m_menuGraphSetting, kStrMenuGraphSetting},
+                                              {m_menuTarveloSetting, kStrMenuInstrumentSetting},
+                                              {m_menuDataSend, kStrMenuDataSend},
+                                              {m_menuMeasureStart, kStrMenuMeasureStart},
+                                              {m_menuMeasureEnd, kStrMenuMeasureEnd},
+                                              {m_menuMeasureSetting, kStrMenuMeasureSetting},
+                                              {m_menuVersion, kStrMenuAbout}};
     for (const auto& [item, id] : items) item->setText(text(id));
     for (const ToolbarButton& entry : kToolbarButtons) {
         QAction* tool = m_toolbar->findChild<QAction*>(QLatin1String(entry.key), Qt::FindDirectChildrenOnly);
@@ -377,16 +385,16 @@ void FrmMenu::ApplyCaptions()
         tool->setToolTip(text(entry.tooltipId));
     }
     m_menuMeasureEnd->setEnabled(false);
-    m_frame1->setTitle(text(kStringAlarmValue));
+    m_frame1->setTitle(text(kStrAlarmValue));
     for (int row = 0; row < 3; ++row) {
         m_label[row]->setText(text(kAlarmLabelIds[row]));
-        m_label[row + 3]->setText(text(kStringUnit));
+        m_label[row + 3]->setText(text(kStrUnitMgM3));
     }
-    const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStringMeasureStart},
-                                                        {m_command2, kStringAlarmReset},
-                                                        {m_command3, kStringDataTransfer},
-                                                        {m_command4, kStringZoomOn},
-                                                        {m_check1, kStringIntegratedView}};
+    const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStrMeasureStart},
+                                                        {m_command2, kStrAlarmReset},
+                                                        {m_command3, kStrDataTransfer},
+                                                        {m_command4, kStrZoomOn},
+                                                        {m_check1, kStrIntegratedView}};
     for (const auto& [button, id] : buttons) button->setText(text(id));
     showAlarmImages({});
 
@@ -428,6 +436,7 @@ void FrmMenu::onForegroundWatch()
 
 void FrmMenu::onMeasurementState(LiveMeasurement::State state)
 {
+    updatePrintCommand();
     switch (state) {
         case LiveMeasurement::State::Idle:
             setIdleControls();
@@ -443,7 +452,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
             m_toolOpen->setEnabled(false);
             m_menuMeasureStart->setEnabled(false);
             m_menuMeasureEnd->setEnabled(true);
-            m_command1->setText(ResString(m_state, kStringMeasureEnd));
+            m_command1->setText(ResString(m_state, kStrMeasureEnd));
             return;
         case LiveMeasurement::State::ClosingLink:
             return;
@@ -462,7 +471,7 @@ void FrmMenu::resetViewForMeasurement()
 
 void FrmMenu::setIdleControls()
 {
-    m_command1->setText(ResString(m_state, kStringMeasureStart));
+    m_command1->setText(ResString(m_state, kStrMeasureStart));
     m_command3->setEnabled(true);
     m_toolOpen->setEnabled(true);
     m_command4->setEnabled(true);
@@ -505,31 +514,50 @@ void FrmMenu::setPointer(Pointer pointer)
 
 void FrmMenu::applyPointerRule()
 {
-    setPointer(m_command4->text() == ResString(m_state, kStringZoomOn) ? Pointer::Default : Pointer::Zoom);
+    setPointer(m_command4->text() == ResString(m_state, kStrZoomOn) ? Pointer::Default : Pointer::Zoom);
 }
 
-void FrmMenu::SaveCommand()
+bool FrmMenu::SaveCommand()
 {
-    if (m_state.DataPresent != 1) return;
+    if (m_state.DataPresent != 1) return false;
     const std::optional<QString> path =
         ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Save));
-    if (!path) return;
+    if (!path) return false;
     setPointer(Pointer::Wait);
     const MeasurementTable& table = m_state.Table;
-    const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
-    if (SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()),
-                     kFactor, table.DataCount, SevenColumnLayout))
-        RemoveRecoveryFile(m_state);
+    const HeaderLines lines =
+        m_openedFile.value_or(HeaderLines{m_measurement->counters().FirstSampleDateText,
+                                          table.KFactorData.size() > 1 ? table.KFactorData[1] : QString()});
+    const bool saved =
+        SaveDataFile(m_state, m_platform, *path, lines.dateText, lines.kFactorText, table.DataCount, SevenColumnLayout);
+    // The recovery file is the live measurement's; after a failed save it is all there is of it.
+    if (saved && !m_openedFile) RemoveRecoveryFile(m_state);
     applyPointerRule();
-    m_state.DataSaved = 1;
+    if (saved) m_state.DataSaved = 1;
+    return saved;
+}
+
+bool FrmMenu::unsavedDataSettled()
+{
+    switch (AskToSaveUnsavedData(m_state, m_platform)) {
+        case SaveAnswer::NotAsked:
+        case SaveAnswer::No:
+            return true;
+        case SaveAnswer::Yes:
+            return SaveCommand();
+        case SaveAnswer::Cancel:
+            return false;
+    }
+    return false;
 }
 
 void FrmMenu::OpenCommand()
 {
     // A file read in now would replace the table the running measurement is filling.
     if (m_measurement->state() != LiveMeasurement::State::Idle) return;
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    const bool settled = unsavedDataSettled();
     applyPointerRule();
+    if (!settled) return;
     const std::optional<QString> path =
         ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Open));
     if (!path) {
@@ -537,16 +565,39 @@ void FrmMenu::OpenCommand()
         return;
     }
     setPointer(Pointer::Wait);
-    LoadDataFile(m_state, m_platform, *path);
-    // The lamps of an earlier live run say nothing about the file now on show.
-    if (ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate)) showAlarmImages({});
+    const bool loaded = LoadDataFile(m_state, m_platform, *path);
+    const bool shown = ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    // The earlier data were saved or let go at the question. An opened file is on disk already: it
+    // can be saved again under another name, with its own date, and asks nothing before it goes.
+    // Half a file is not offered for saving.
+    if (shown) showAlarmImages({});  // the lamps of an earlier live run say nothing about this file
+    if (loaded && shown) {
+        m_openedFile = HeaderLines{m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)};
+        m_state.DataPresent = 1;
+        m_state.DataSaved = 1;
+    } else {
+        m_openedFile.reset();
+        m_state.DataPresent = 0;
+    }
+    updatePrintCommand();
     applyPointerRule();
+}
+
+bool FrmMenu::chartHoldsData() const
+{
+    return m_state.DataPresent != 0 || m_measurement->state() != LiveMeasurement::State::Idle;
+}
+
+void FrmMenu::updatePrintCommand()
+{
+    m_toolPrint->setEnabled(chartHoldsData());
 }
 
 void FrmMenu::PrintCommand()
 {
-    if (m_state.DataPresent == 0) return;
+    if (!chartHoldsData()) return;
     QPrinter printer(QPrinter::HighResolution);
+    Chart::preparePage(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     PrintChart(printer);
@@ -562,7 +613,7 @@ bool FrmMenu::PrintChart(QPrinter& printer)
 
 void FrmMenu::ExitCommand()
 {
-    SaveSettings(m_state);
+    // The close writes the settings, after the save question: once is enough.
     close();
 }
 
@@ -572,7 +623,10 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    if (!unsavedDataSettled()) {
+        event->ignore();
+        return;
+    }
     SaveSettings(m_state);
     m_closing = true;
     event->accept();
@@ -602,10 +656,12 @@ void FrmMenu::optionsCommand()
 
 void FrmMenu::graphSettingsCommand()
 {
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    if (!unsavedDataSettled()) return;
     // The data on screen are about to be redrawn for other series; they can no longer be saved.
     m_state.DataSaved = 0;
     m_state.DataPresent = 0;
+    m_openedFile.reset();
+    updatePrintCommand();
     auto* dialog = new FrmGraphSetting(m_state, m_platform, this);
     connect(dialog, &TarveloDialog::closed, this, &FrmMenu::ApplyCaptions);
     openDialog(dialog);
@@ -628,14 +684,15 @@ void FrmMenu::aboutCommand()
 
 void FrmMenu::dataTransferCommand()
 {
-    // Yes saves, and the user presses the button again for the readout.
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) {
-        SaveCommand();
-        return;
-    }
+    // Yes saves, and the user presses the button again for the readout; Escape ends the command.
+    const SaveAnswer answer = AskToSaveUnsavedData(m_state, m_platform);
+    if (answer == SaveAnswer::Yes) SaveCommand();
+    if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
     // A record read replaces the table: the whole chart, the table and the alarm lamps start empty,
     // so nothing of the last live run stays on show beside the empty table.
     openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
+        m_openedFile.reset();
+        updatePrintCommand();
         m_view->prepareSeries();
         m_view->resetTable(kStartingTableRows);
         showAlarmImages({});

@@ -12,9 +12,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kStringTitle = 101;
-constexpr int kStringSaveRecovered = 302;
-constexpr int kStringRecoveryDamaged = 303;
 // The same dialog as the main window's Save command.
 std::optional<QString> chooseDataFile(const ApplicationState& state, Platform& platform)
 {
@@ -34,16 +31,18 @@ void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform
             file.remove();
             return;
         case RecoveryFile::Status::Damaged:
-            ShowMessage(platform.messages, ResString(state, kStringRecoveryDamaged), MsgButtons::Ok,
-                        MsgIcon::Exclamation, ResString(state, kStringTitle));
+            ShowMessage(platform.messages, ResString(state, kStrRecoveryDamaged), MsgButtons::Ok, MsgIcon::Exclamation,
+                        MessageBoxTitle(state));
             file.remove();
             return;
         case RecoveryFile::Status::Recovered:
             break;
     }
 
-    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStringSaveRecovered), MsgButtons::YesNo,
-                                         MsgIcon::Exclamation, ResString(state, kStringTitle));
+    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrSaveRecoveredQuestion),
+                                         MsgButtons::YesNo, MsgIcon::Exclamation, MessageBoxTitle(state));
+    // Escape or the close box decides nothing: the measurement is offered again at the next start.
+    if (answer == MsgAnswer::Cancel) return;
     if (answer != MsgAnswer::Yes) {
         file.remove();
         return;

@@ -18,8 +18,16 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kStringTitle = 101;
-constexpr int kStringSecondCopy = 188;
+// Nothing else runs: the language offset is still 0, so the message comes in the system's own
+// language.
+void RefuseSecondCopy(Platform& platform)
+{
+    ApplicationState systemLanguage;
+    systemLanguage.SystemLanguageName = platform.locale.languageName();
+    ApplyApplicationLanguage(systemLanguage);
+    ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
+                MessageBoxTitle(systemLanguage));
+}
 
 }  // namespace
 
@@ -60,15 +68,15 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     auto lock = std::make_unique<SingleInstanceLock>(options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath()
                                                                                 : options.lockPath);
     if (!lock->acquire()) {
-        // The language offset is still 0: the message comes in the system's own language.
-        ApplicationState systemLanguage;
-        systemLanguage.SystemLanguageName = platform.locale.languageName();
-        ApplyApplicationLanguage(systemLanguage);
-        ShowMessage(platform.messages, ResString(systemLanguage, kStringSecondCopy), MsgButtons::Ok,
-                    MsgIcon::Exclamation, ResString(systemLanguage, kStringTitle));
+        RefuseSecondCopy(platform);
         return nullptr;
     }
-    state.AppPath = ResolveAppPath();
+    const QString appPath = ResolveAppPath();
+    if (!lock->acquireFolder(appPath)) {
+        RefuseSecondCopy(platform);
+        return nullptr;
+    }
+    state.AppPath = appPath;
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
     // Until the main window chooses the offset, texts follow the system language: so do Qt's own.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/MeasurementTable.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include <vector>
 
 namespace tarvelo {
 
@@ -21,25 +21,6 @@ inline constexpr bool IsSet(Flag flag)
 // -9999 once the main window has been brought back to the top, otherwise a window id.
 using WindowHandle = qint64;
 inline constexpr WindowHandle kNoDialogRaised = -9999;
-
-// Samples of the current live measurement, stored-data record or opened file. Every array runs
-// from 0 to N; entry 0 stays empty because the running sums of sample 1 start from it.
-struct MeasurementTable {
-    std::vector<QString> TimeData;
-    std::vector<double> RelativeCData;
-    std::vector<double> MassCData;
-    std::vector<double> MassTWAData;
-    std::vector<double> MassSTELData;
-    std::vector<double> RelativeIntegratedData;
-    std::vector<double> MassIntegratedData;
-    std::vector<QString> KFactorData;
-    qint32 DataCount = 0;
-
-    // Sizes every array to entries 0..n, all empty or 0.
-    void Allocate(qint32 n);
-    // Highest usable index (N), -1 while unallocated.
-    qint32 Capacity() const { return static_cast<qint32>(TimeData.size()) - 1; }
-};
 
 // Everything that outlives one event handler and is shared between windows. One instance exists;
 // windows read and write it in place, and the settings file is its persisted form.
@@ -126,6 +107,7 @@ struct ApplicationState {
     qint16 DataSaved = 0;
     double FirstSampleTime = 0;
     QString LoadedDataDate;
+    QString LoadedKFactorLine;     // the text after "K Factor," of the file last opened; empty without one
     qint16 LoadedDataColumns = 7;  // columns of the opened file: 5 (readout), 6 (older files) or 7
     qint16 WaitTickCount = 0;
     QString InstrumentDateText;

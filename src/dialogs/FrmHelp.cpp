@@ -22,8 +22,7 @@ namespace tarvelo {
 namespace {
 
 constexpr int kIconExtent = 48;
-constexpr int kNoSystemInfoProgram = 346;
-constexpr int kSystemInfoNotStarted = 347;
+
 constexpr int kPictureBoxExtent = 56;
 
 PictureBox* MakePictureBox(const char* name, QWidget* parent)
@@ -123,14 +122,14 @@ FrmHelp::FrmHelp(ApplicationState& state, Platform& platform, QWidget* mainWindo
 
 void FrmHelp::ApplyCaptions()
 {
-    const QString title = ResString(m_state, 101);
+    const QString title = ResString(m_state, kStrAppTitle);
     setWindowTitle(title);
     m_lblTitle->setText(title);
     m_lblVersion->setText(VersionText());
     m_lblDescription->setText(QStringLiteral("\n\n") + LegalNotice());
-    m_lblDisclaimer->setText(ResString(m_state, 186));
-    m_cmdOK->setText(ResString(m_state, 128));
-    m_cmdSysInfo->setText(ResString(m_state, 187));
+    m_lblDisclaimer->setText(ResString(m_state, kStrAboutWarning));
+    m_cmdOK->setText(ResString(m_state, kStrOk));
+    m_cmdSysInfo->setText(ResString(m_state, kStrSystemInfo));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -139,9 +138,9 @@ void FrmHelp::showSystemInfo()
     const SystemInfoResult result = LaunchSystemInfo(m_systemInfo);
     if (result == SystemInfoResult::Started) return;
     // A button that silently does nothing looks broken.
-    const int message = result == SystemInfoResult::NotInstalled ? kNoSystemInfoProgram : kSystemInfoNotStarted;
+    const int message = result == SystemInfoResult::NotInstalled ? kStrNoSystemInfoProgram : kStrSystemInfoNotStarted;
     ShowMessage(m_platform.messages, ResString(m_state, message), MsgButtons::Ok, MsgIcon::Information,
-                ResString(m_state, 101));
+                MessageBoxTitle(m_state));
 }
 
 void FrmHelp::onPicture1Drop(const QPixmap& picture)

@@ -8,8 +8,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kOverRangeText = 220;
-
 bool InRange(double value, double low, double high)
 {
     return value >= low && value <= high;
@@ -43,7 +41,7 @@ bool SamplingTimeIsZero(double minutes, double seconds)
 
 QString RangeMessage(const ApplicationState& state, const EntryRange& range)
 {
-    return ResString(state, kOverRangeText) + QLatin1String(range.suffix);
+    return ResString(state, kStrOverRange) + QLatin1String(range.suffix);
 }
 
 bool StartDateInCalendar(const ApplicationState& state)

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kReceiveBufferSize = 10240;
 constexpr int kTextInput = 0;
-constexpr int kStringNotUsed = 217;
-constexpr int kStringTitle = 101;
 
 QString SettingsText(const ApplicationState& state)
 {
@@ -46,8 +44,8 @@ bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
     }
     if (!opened) {
         qCInfo(lcLink) << "cannot open" << state.RsPort << port.ErrorText();
-        ShowMessage(platform.messages, state.RsPort + ResString(state, kStringNotUsed), MsgButtons::Ok, MsgIcon::None,
-                    ResString(state, kStringTitle));
+        ShowMessage(platform.messages, state.RsPort + ResString(state, kStrPortNotUsed), MsgButtons::Ok, MsgIcon::None,
+                    MessageBoxTitle(state));
         return false;
     }
     port.DiscardInBuffer();
@@ -55,9 +53,11 @@ bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
     return true;
 }
 
-bool ClosePort(const ApplicationState& state, SerialPort& port)
+bool ClosePort(SerialPort& port)
 {
-    if (state.ProgMode != kFalse && port.PortOpen()) port.Close();
+    // Not asked of the mode: it can change while the port is open (the options dialog stays
+    // reachable during a measurement), and a port that run mode opened is closed all the same.
+    if (port.PortOpen()) port.Close();
     return true;
 }
 

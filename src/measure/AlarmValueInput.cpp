@@ -1,7 +1,10 @@
 #include "measure/AlarmValueInput.h"
 
+#include "common/ApplicationState.h"
 #include "common/NumberText.h"
 #include "i18n/StringTable.h"
+
+#include <utility>
 
 namespace tarvelo {
 namespace {
@@ -26,14 +29,23 @@ bool AlarmValueMayLeave(double variable)
     return variable >= kUsableMinimum && variable <= kMaximum;
 }
 
+std::optional<AlarmBox> FirstUnusableAlarmValue(const ApplicationState& state)
+{
+    const std::pair<double, AlarmBox> values[] = {
+        {state.TWA_Alarm, AlarmBox::Twa}, {state.STEL_Alarm, AlarmBox::Stel}, {state.C_Alarm, AlarmBox::Ceiling}};
+    for (const auto& [value, box] : values)
+        if (!AlarmValueMayLeave(value)) return box;
+    return std::nullopt;
+}
+
 QString AlarmRangeMessage(const ApplicationState& state)
 {
-    return ResString(state, 220) + QStringLiteral("(0.001-10)");
+    return ResString(state, kStrOverRange) + QStringLiteral("(0.001-10)");
 }
 
 QString AlarmRangeTitle(const ApplicationState& state)
 {
-    return ResString(state, 161);
+    return ResString(state, kStrInstrumentSettingTitle);
 }
 
 }  // namespace tarvelo

@@ -1,5 +1,6 @@
 #include "measure/ChartRules.h"
 
+#include "i18n/StringIds.h"
 #include "platform/LocaleSource.h"
 
 #include <algorithm>
@@ -105,9 +106,9 @@ std::vector<AlarmLine> AlarmLinesToDraw(const ApplicationState& state, ChartMode
         double value;
         Qt::PenStyle style;
         int labelId;
-    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine, 348},
-                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine, 349},
-                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine, 350}};
+    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine, kStrAlarmLineTwa},
+                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine, kStrAlarmLineStel},
+                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine, kStrAlarmLineC}};
     for (const auto& alarm : alarms)
         if (IsSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style, alarm.labelId});
     return lines;

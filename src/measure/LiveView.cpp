@@ -3,7 +3,7 @@
 #include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "measure/MeasurementTableModel.h"
-#include "measure/AlarmImages.h"
+#include "measure/AlarmBitmaps.h"
 #include "platform/Chart.h"
 #include "platform/Grid.h"
 
@@ -15,8 +15,6 @@ namespace tarvelo {
 namespace {
 
 constexpr double kPlaceholderValue = 1000;
-constexpr int kZoomOnCaption = 226;
-constexpr int kZoomOffCaption = 227;
 const QColor kAlarmLineColour(255, 0, 0);
 // The names at the lines in a darker red: small text needs more contrast on the cyan panel than a line.
 const QColor kAlarmLabelColour(150, 0, 0);
@@ -134,15 +132,15 @@ void LiveView::integratedViewClicked(bool ticked)
 
 void LiveView::zoomButtonClicked(QAbstractButton& button, QWidget& window)
 {
-    if (button.text() == ResString(m_state, kZoomOnCaption)) {
+    if (button.text() == ResString(m_state, kStrZoomOn)) {
         m_chart.setZoomMode(true);
         window.setCursor(ZoomCursor());
-        button.setText(ResString(m_state, kZoomOffCaption));
+        button.setText(ResString(m_state, kStrZoomOff));
     } else {
         m_chart.undoZoom();
         m_chart.setZoomMode(false);
         window.unsetCursor();
-        button.setText(ResString(m_state, kZoomOnCaption));
+        button.setText(ResString(m_state, kStrZoomOn));
     }
 }
 
@@ -150,7 +148,7 @@ void LiveView::switchZoomOff(QAbstractButton& button)
 {
     m_chart.undoZoom();
     m_chart.setZoomMode(false);
-    button.setText(ResString(m_state, kZoomOnCaption));
+    button.setText(ResString(m_state, kStrZoomOn));
 }
 
 void LiveView::drawAlarmLines(const ChartCanvas& canvas) const

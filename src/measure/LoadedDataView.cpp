@@ -18,7 +18,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kTitle = 101;
 constexpr double kLeftAxisMaximum = 100;
 const QString kTableFace = QStringLiteral("MS PGothic");
 
@@ -81,7 +80,7 @@ bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     if (timeline.problem) {
         ShowMessage(platform.messages,
                     ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
-                    MsgButtons::Ok, MsgIcon::None, ResString(state, kTitle));
+                    MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(state));
         return false;
     }
 

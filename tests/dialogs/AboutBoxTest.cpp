@@ -137,7 +137,7 @@ TEST_F(AboutBoxTest, SystemInfoButtonSaysSoWhenNoToolCanBeStarted)
         bool installed;
         bool starts;
         int message;
-    } cases[] = {{false, true, 346}, {true, false, 347}};
+    } cases[] = {{false, true, kStrNoSystemInfoProgram}, {true, false, kStrSystemInfoNotStarted}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         installedFolder = c.installed ? QStringLiteral("/opt/tools/") : QString();
@@ -147,7 +147,7 @@ TEST_F(AboutBoxTest, SystemInfoButtonSaysSoWhenNoToolCanBeStarted)
         const auto shown = env.messages.take();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].text, EnglishText(c.message));
-        EXPECT_EQ(shown[0].title, EnglishText(101));
+        EXPECT_EQ(shown[0].title, EnglishText(kStrAppTitle));
         EXPECT_TRUE(box->isVisible());
         delete box.data();
     }

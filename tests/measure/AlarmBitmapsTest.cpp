@@ -1,4 +1,4 @@
-#include "measure/AlarmImages.h"
+#include "measure/AlarmBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 using namespace tarvelo;
 
-TEST(AlarmImages, AlarmImagesAreWhiteTextOnRed)
+TEST(AlarmBitmaps, AlarmImagesAreWhiteTextOnRed)
 {
     for (const int id : {kTwaAlarmImageId, kStelAlarmImageId, kCeilingAlarmImageId}) {
         const QImage image = AlarmImage(id).toImage();
@@ -27,7 +27,7 @@ TEST(AlarmImages, AlarmImagesAreWhiteTextOnRed)
     EXPECT_TRUE(AlarmImage(105).isNull());
 }
 
-TEST(AlarmImages, ZoomCursorPointsWithTheLensCentre)
+TEST(AlarmBitmaps, ZoomCursorPointsWithTheLensCentre)
 {
     const QCursor cursor = ZoomCursor();
     EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);

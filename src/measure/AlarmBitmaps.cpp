@@ -1,4 +1,4 @@
-#include "measure/AlarmImages.h"
+#include "measure/AlarmBitmaps.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "common/ApplicationState.h"
+#include "common/MeasurementTable.h"
 
 namespace tarvelo {
 
