@@ -97,7 +97,7 @@ void FrmMeasureSetting::buildLayout()
     grid->addLayout(row({m_text[4], m_label[6], m_text[5], m_label[5], m_text[6], m_label[8]}), 2, 1);
     grid->setColumnStretch(1, 1);
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 

@@ -4,6 +4,8 @@
 #include "platform/WindowTitle.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWindow>
 
 namespace tarvelo {
@@ -51,6 +53,18 @@ void TarveloDialog::closeEvent(QCloseEvent* event)
     if (m_mainWindow) m_mainWindow->setEnabled(true);
     event->accept();
     emit closed();
+}
+
+void TarveloDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a text box being edited is no OK: a half-typed value must never be taken.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto* text = qobject_cast<const QLineEdit*>(focusWidget());
+    if (enter && text && !text->isReadOnly()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TarveloDialog::reject()

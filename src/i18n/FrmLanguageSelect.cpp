@@ -7,6 +7,7 @@
 #include "platform/WindowTitle.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,16 @@ void FrmLanguageSelect::confirm()
 {
     WriteLanguageChoice(m_state);  // a failed write still lets the program start; the question comes again
     close();
+}
+
+void FrmLanguageSelect::keyPressEvent(QKeyEvent* event)
+{
+    // A plain window has no default button of its own: Enter is OK, as in every dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        confirm();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmLanguageSelect::closeEvent(QCloseEvent* event)

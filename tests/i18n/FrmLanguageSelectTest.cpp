@@ -78,6 +78,7 @@ TEST_F(FrmLanguageSelectTest, TheKeyboardStartsOnTheChosenOptionSoSpaceKeepsTheC
         SCOPED_TRACE(languageNumber);
         env.state.LanguageNumber = languageNumber;
         FrmLanguageSelect window(env.state);
+        QSignalSpy finished(&window, &FrmLanguageSelect::finished);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -86,6 +87,8 @@ TEST_F(FrmLanguageSelectTest, TheKeyboardStartsOnTheChosenOptionSoSpaceKeepsTheC
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_TRUE(chosen->isChecked());
         EXPECT_EQ(env.state.LanguageNumber, languageNumber);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(finished.count(), 1) << "Enter is OK";
     }
 }
 
