@@ -16,7 +16,7 @@ packages=(
   gnuplot-nox
   qcoro-qt6-dev libpng-dev qt6-translations-l10n
   libmosquitto-dev mosquitto openssl
-  clang-format
+  clang-format locales
   poppler-utils
   python3
 )
