@@ -1,5 +1,6 @@
 #include "app/FrmMenu.h"
 #include "dialogs/TarveloDialog.h"
+#include "i18n/StringTable.h"
 #include "platform/WidgetServices.h"
 #include "platform/WindowTitle.h"
 #include "support/TestEnvironment.h"
@@ -124,6 +125,18 @@ TEST_P(WindowLooks, MessageBoxesShowTheirTitleWholeAndOfferOnlyTheCloseBox)
                                                                 : "Digital Tarvelo Model VT62 Software");
     EXPECT_EQ(service.answer({QStringLiteral("OK?"), MsgButtons::Ok, MsgIcon::Critical, title}), MsgAnswer::Ok);
     EXPECT_TRUE(inspected);
+}
+
+TEST_P(WindowLooks, ToolbarTooltipsSpeakTheChosenLanguage)
+{
+    const bool japanese = GetParam() == std::string("Japanese");
+    const std::pair<const char*, int> tools[] = {
+        {"Open", kStrToolOpen}, {"Save", kStrToolSave}, {"Print", kStrToolPrint}, {"Help", kStrToolHelp}};
+    for (const auto& [key, id] : tools) {
+        const auto* tool = window->findChild<QAction*>(QLatin1String(key));
+        ASSERT_NE(tool, nullptr) << key;
+        EXPECT_EQ(tool->toolTip(), japanese ? JapaneseText(id) : EnglishText(id)) << key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLooks, ::testing::Values("English", "Japanese"));
