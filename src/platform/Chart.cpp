@@ -182,11 +182,13 @@ Chart::Chart(QWidget* parent)
     });
     connect(m_plot, &QCustomPlot::mouseWheel, this,
             [this](QWheelEvent* event) { scrollByWheel(static_cast<double>(event->angleDelta().y()) / kWheelNotch); });
-    connect(m_plot, &QCustomPlot::beforeReplot, this, &Chart::fitToWidth);
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] { fitToWidth(m_plot->viewport().width()); });
     connect(m_plot, &QCustomPlot::afterReplot, this, [this] {
         ++m_redraws;
-        // The first drawing at a new size laid the labels out for the old one.
-        if (m_fittedWidth != m_plot->axisRect()->width()) m_redrawTimer.start();
+        m_laidOutViewport = m_plot->viewport().width();
+        m_laidOutAxis = m_plot->axisRect()->width();
+        // A guess of the axis width that missed (the left axis's labels grew) is put right at once.
+        if (m_fittedWidth != m_laidOutAxis) m_redrawTimer.start();
     });
     // Changes made one after another are drawn together, and not again after a redraw in between.
     m_redrawTimer.setSingleShot(true);
@@ -280,9 +282,11 @@ QString Chart::seriesTitle(int k) const
     return m_series.at(static_cast<std::size_t>(k)).plottable->name();
 }
 
-void Chart::fitToWidth()
+void Chart::fitToWidth(int viewportWidth)
 {
-    m_fittedWidth = m_plot->axisRect()->width();
+    // The labels are chosen before the plot is laid out for the new width: the axis takes what the
+    // width gained or lost, the margins beside it stay.
+    m_fittedWidth = m_laidOutViewport > 0 ? m_laidOutAxis + viewportWidth - m_laidOutViewport : viewportWidth;
     const QFontMetrics labels(m_plot->xAxis->tickLabelFont());
     m_timeTicker->setLabelSpace(m_fittedWidth, labels.horizontalAdvance(m_timeTicker->widestLabel()) + kTimeLabelGap);
 
@@ -296,7 +300,7 @@ void Chart::fitToWidth()
             ++items;
         }
     }
-    const int room = m_plot->viewport().width() - 2 * kLegendMargin;
+    const int room = viewportWidth - 2 * kLegendMargin;
     const int perRow = std::clamp(room / (widest + legend->columnSpacing()), 1, std::max(items, 1));
     if (legend->wrap() != perRow) {
         legend->setWrap(perRow);
@@ -569,17 +573,20 @@ bool Chart::print(QPrinter& printer)
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);
+    fitToWidth(size.width());
     m_plot->toPainter(&painter, size.width(), size.height());
     return painter.end();
 }
 
 QImage Chart::renderImage(const QSize& size)
 {
+    fitToWidth(size.width());
     return m_plot->toPixmap(size.width(), size.height()).toImage();
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)
 {
+    fitToWidth(size.width());
     return m_plot->savePdf(path, size.width(), size.height());
 }
 

@@ -181,8 +181,8 @@ private:
     void changeRangesQuietly(Change change);
     void requestRedraw();
     void rebuildLegend();
-    // Before each drawing: time-label steps and legend rows for the chart's present width.
-    void fitToWidth();
+    // Before each drawing and each output: time-label steps and legend rows for that width.
+    void fitToWidth(int viewportWidth);
     void updateInteractions();
     void scrollByWheel(double notches);
     QSize outputSize() const;
@@ -198,6 +198,8 @@ private:
     int m_quietChanges = 0;
     int m_redraws = 0;
     int m_fittedWidth = 0;
+    int m_laidOutViewport = 0;
+    int m_laidOutAxis = 0;
     bool m_scrollAllowed = true;
     std::optional<Ranges> m_rangesBeforeZoom;
 };

@@ -252,4 +252,13 @@ TEST(ChartFit, TimeLabelsNeverRunIntoOneAnotherAndTheLegendStaysInside)
         const QRect legend = chart.plot().legend->outerRect();
         EXPECT_TRUE(chart.plot().viewport().contains(legend)) << legend.width() << " of " << c.width;
     }
+    // Images and prints are laid out for their own size, not for the window's.
+    for (const int width : {300, 1200}) {
+        SCOPED_TRACE(testing::Message() << "image " << width << " px");
+        chart.setBottomAxis(kDay + 0.375, kDay + 0.375 + 3 * 3600 * kSecond);
+        ASSERT_FALSE(chart.renderImage(QSize(width, 300)).isNull());
+        const QList<QRectF> labels = chart.bottomAxisLabelRects();
+        ASSERT_GE(labels.size(), 2);
+        for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].right(), labels[i].left()) << i;
+    }
 }
