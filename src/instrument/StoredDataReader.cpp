@@ -240,8 +240,7 @@ void StoredDataReader::inventHeaders(QList<RecordHeader>& headers)
         const auto offsetMs = std::llround((i - 1) * kDebugRecordSpacingDays * kMillisecondsPerDay);
         const auto samples = static_cast<int>(std::floor(m_random.next() * kDebugSampleCounts));
         headers.append({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), date,
-                        InstrumentTimeText(now.time().addMSecs(offsetMs)), QString::number(samples),
-                        kDebugKFactor});
+                        InstrumentTimeText(now.time().addMSecs(offsetMs)), QString::number(samples), kDebugKFactor});
     }
     emit recordCountRead(kDebugRecordCount);
 }
