@@ -1,9 +1,12 @@
 #include "dialogs/TarveloDialog.h"
 
 #include "common/ApplicationState.h"
+#include "platform/WindowTitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -28,6 +31,8 @@ TarveloDialog::~TarveloDialog()
 
 void TarveloDialog::openOverMainWindow()
 {
+    if (HasFixedSize(*this)) OfferOnlyTheCloseBox(*this);
+    KeepTitleWhole(*this);
     if (m_mainWindow) {
         m_mainWindow->setEnabled(false);
         winId();
@@ -43,6 +48,7 @@ void TarveloDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_state.ActiveDialogHandle = static_cast<WindowHandle>(winId());
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange) KeepTitleWhole(*this);
     QDialog::changeEvent(event);
 }
 
@@ -115,6 +121,18 @@ void TarveloDialog::cancelAndClose()
 {
     m_cancelling = true;
     close();
+}
+
+void TarveloDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a text box being edited is no OK: a half-typed value must never be taken.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto* text = qobject_cast<const QLineEdit*>(focusWidget());
+    if (enter && text && !text->isReadOnly()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TarveloDialog::reject()
