@@ -117,7 +117,7 @@ FrmMenu::FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent)
     buildToolbar();
     buildCentralArea();
     // Connected before the window's own handlers, so each sample is on disk before it is drawn.
-    m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform.clock);
+    m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform);
     connectMeasurement();
 
     m_foregroundWatch.setObjectName(QStringLiteral("Timer4"));

@@ -65,12 +65,16 @@ TEST_P(FullDiskJourneyTest, KeepsTheOldFileAndSaysSo)
     const QByteArray old = "the file as it was before the save\r\n";
     test::WriteAll(file(c.target), old);
 
-    const std::optional<bool> told = test::RunWithFileSizeLimit(c.limit, [&] { return c.save(*this); });
-    ASSERT_TRUE(told.has_value()) << "the child did not end normally";
-    EXPECT_TRUE(*told);
-    EXPECT_EQ(test::ReadAll(file(c.target)), old);
-    EXPECT_EQ(QDir(env.dir.path()).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden), QStringList())
-        << "no half-written temporary file is left";
+    EXPECT_TRUE(test::RunWithFileSizeLimit(c.limit, [&] {
+        const bool told = c.save(*this);
+        EXPECT_TRUE(told);
+        EXPECT_EQ(test::ReadAll(file(c.target)), old);
+        // A temporary file of a save is the target's name with six characters after a dot.
+        const QStringList left =
+            QDir(env.dir.path()).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, QStringList()) << "no half-written temporary file is left";
+        return told && test::ReadAll(file(c.target)) == old && left.isEmpty();
+    }));
 }
 
 // The data file of a finished measurement, saved with the main window's Save command: message 235,
