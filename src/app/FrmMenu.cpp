@@ -429,7 +429,10 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
     switch (state) {
         case LiveMeasurement::State::Idle:
             setIdleControls();
-            if (m_closing) emit shutDown();
+            if (m_closing) {
+                m_link->ClosePort();
+                emit shutDown();
+            }
             return;
         case LiveMeasurement::State::Starting:
             setSettingsLocked(true);
@@ -570,15 +573,23 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         return;
     }
     if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
-    SaveSettings(m_state);
-    m_closing = true;
     event->accept();
+    EndSession();
+}
+
+void FrmMenu::EndSession()
+{
+    if (m_closing) return;
+    m_closing = true;
+    SaveSettings(m_state);
     // A running measurement is dropped without a word to the instrument; the program ends once its
     // cycle has let go of the line.
-    if (m_measurement->state() != LiveMeasurement::State::Idle)
+    if (m_measurement->state() != LiveMeasurement::State::Idle) {
         m_measurement->abandon();
-    else
-        emit shutDown();
+        return;
+    }
+    m_link->ClosePort();
+    emit shutDown();
 }
 
 void FrmMenu::openDialog(TarveloDialog* dialog)

@@ -41,10 +41,9 @@ void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform
 
     const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrSaveRecoveredQuestion),
                                          MsgButtons::YesNo, MsgIcon::Exclamation, MessageBoxTitle(state));
-    if (answer != MsgAnswer::Yes) {
-        file.remove();
-        return;
-    }
+    // Only No lets the measurement go; a question ended with the program keeps it for the next start.
+    if (answer == MsgAnswer::No) file.remove();
+    if (answer != MsgAnswer::Yes) return;
     const std::optional<QString> path = chooseDataFile(state, platform);
     if (!path) return;
 

@@ -12,6 +12,7 @@ struct Platform;
 class FrmLanguageSelect;
 class FrmMenu;
 class SingleInstanceLock;
+class TerminationSignals;
 
 // The running program as start-up leaves it: the single-copy lock, held until the end, and the
 // window start-up opened: the language question of a first start, then the main window.
@@ -25,8 +26,12 @@ public:
     FrmLanguageSelect* languageSelect() const { return m_languageSelect.get(); }
 
     void showLanguageSelect();
-    // Main window load, then it is shown.
+    // Main window load, then it is shown; a measurement left by a crash is offered once the event
+    // loop runs.
     void showMainWindow();
+    // The user's session or the system ends (logoff, shutdown, SIGTERM, SIGHUP): the shutdown runs
+    // without asking anything, since nobody may be there to answer.
+    void endSession();
 
 signals:
     void mainWindowShown(FrmMenu* window);
@@ -37,6 +42,7 @@ private:
     ApplicationState& m_state;
     Platform& m_platform;
     std::unique_ptr<SingleInstanceLock> m_lock;
+    std::unique_ptr<TerminationSignals> m_termination;
     std::unique_ptr<FrmLanguageSelect> m_languageSelect;
     std::unique_ptr<FrmMenu> m_mainWindow;
 };

@@ -1,5 +1,6 @@
 #include "platform/WidgetServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -71,9 +72,23 @@ QString casePatterns(const QString& patterns)
 
 MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
 {
+    if (m_ending) return MsgAnswer::Cancel;
     QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
-    return fromButton(box.exec());
+    m_open.append(&box);
+    box.exec();
+    m_open.removeAll(&box);
+    // A box the end of the session closed has no answer, whatever button closing it would press.
+    QAbstractButton* clicked = box.clickedButton();
+    if (m_ending || !clicked) return MsgAnswer::Cancel;
+    return fromButton(box.standardButton(clicked));
+}
+
+void WidgetMessageService::endSession()
+{
+    m_ending = true;
+    for (const QPointer<QMessageBox>& box : m_open)
+        if (box) box->done(0);
 }
 
 QStringList QtNameFilters(const QString& pairedFilter)
