@@ -3,13 +3,16 @@
 #include "platform/BarSeries.h"
 #include "platform/ChartOverlay.h"
 #include "platform/TimeAxisTicker.h"
+#include "platform/SaveFile.h"
 #include "platform/ValueAxisTicker.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
 
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -25,6 +28,9 @@ constexpr int kBevelWidth = 3;
 constexpr double kBarWidthFraction = 0.06;
 // One notch of the mouse wheel moves the time axis by this part of its width.
 constexpr double kWheelScrollFraction = 0.1;
+// The chart is laid out in pixels of a 96-dpi screen; the PDF page has as many points as the image
+// has pixels, so the texts keep their size next to the lines, as in a PNG of the same size.
+constexpr int kPdfLayoutDpi = 96;
 constexpr int kWheelNotch = 120;
 const QSize kDefaultOutputSize(1000, 600);
 const QString kOverlayLayer = QStringLiteral("afterDraw");
@@ -486,7 +492,24 @@ QImage Chart::renderImage(const QSize& size)
 
 bool Chart::savePdf(const QString& path, const QSize& size)
 {
-    return m_plot->savePdf(path, size.width(), size.height());
+    // Through a save file like every other output, so a full disk leaves an earlier PDF as it was:
+    // the chart's own PDF export writes the file in place. One page of the image's size in points.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfLayoutDpi);
+        writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        QCPPainter painter;
+        if (!painter.begin(&writer)) return false;
+        painter.setWindow(QRect(QPoint(0, 0), size));
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        m_plot->toPainter(&painter, size.width(), size.height());
+        if (!painter.end()) return false;
+    }
+    return CommitSaveFile(file);
 }
 
 }  // namespace tarvelo

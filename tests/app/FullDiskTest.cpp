@@ -86,6 +86,28 @@ bool SaveMeasurementOver(FullDiskTest& t)
     return t.env.messages.takeTexts() == QStringList{kSaveFailed} && t.recoveryKept();
 }
 
+// A data file for tarvelo --render.
+void SaveMeasurementForRender(FullDiskTest& t)
+{
+    t.measure(5);
+    t.env.fileDialogs.chooseNext(t.file("data.csv"));
+    t.window->SaveCommand();
+}
+
+// tarvelo --render over an earlier image: exit code 1 and the reason on standard error.
+bool RenderOver(FullDiskTest& t, const char* image)
+{
+    qputenv("TARVELO_APP_DIR", t.env.dir.path().toLocal8Bit());
+    QString err;
+    QTextStream stream(&err);
+    const int code = RunRender(
+        ParseCommandLine({QStringLiteral("tarvelo"), QStringLiteral("--render"), t.file("data.csv"),
+                          QStringLiteral("--out"), t.file(image), QStringLiteral("--size"), QStringLiteral("160x100")}),
+        stream, t.env.locale);
+    stream.flush();
+    return code == kRenderFailed && err.contains(QStringLiteral("cannot be written"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Writers, FullDiskJourneyTest,
     ::testing::Values(FullDiskCase{"DataFileOfFiveSamples", "data.csv", 200, [](FullDiskTest& t) { t.measure(5); },
@@ -121,25 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        return t.env.messages.takeTexts().size() == 1;
                                    }},
                       // A small image stays in the write buffer until the end.
-                      FullDiskCase{
-                          "ChartRenderedFromTheCommandLine", "chart.png", 1000,
-                          [](FullDiskTest& t) {
-                              t.measure(5);
-                              t.env.fileDialogs.chooseNext(t.file("data.csv"));
-                              t.window->SaveCommand();
-                          },
-                          [](FullDiskTest& t) {
-                              qputenv("TARVELO_APP_DIR", t.env.dir.path().toLocal8Bit());
-                              QString err;
-                              QTextStream stream(&err);
-                              const int code = RunRender(
-                                  ParseCommandLine({QStringLiteral("tarvelo"), QStringLiteral("--render"),
-                                                    t.file("data.csv"), QStringLiteral("--out"), t.file("chart.png"),
-                                                    QStringLiteral("--size"), QStringLiteral("160x100")}),
-                                  stream, t.env.locale);
-                              stream.flush();
-                              return code == kRenderFailed && err.contains(QStringLiteral("cannot be written"));
-                          }}),
+                      FullDiskCase{"ChartRenderedAsPng", "chart.png", 1000, SaveMeasurementForRender,
+                                   [](FullDiskTest& t) { return RenderOver(t, "chart.png"); }},
+                      FullDiskCase{"ChartRenderedAsPdf", "chart.pdf", 1000, SaveMeasurementForRender,
+                                   [](FullDiskTest& t) { return RenderOver(t, "chart.pdf"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
