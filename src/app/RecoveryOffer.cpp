@@ -41,9 +41,12 @@ void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform
 
     const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrSaveRecoveredQuestion),
                                          MsgButtons::YesNo, MsgIcon::Exclamation, MessageBoxTitle(state));
-    // Only No lets the measurement go; a question ended with the program keeps it for the next start.
-    if (answer == MsgAnswer::No) file.remove();
-    if (answer != MsgAnswer::Yes) return;
+    // Escape or the close box decides nothing: the measurement is offered again at the next start.
+    if (answer == MsgAnswer::Cancel) return;
+    if (answer != MsgAnswer::Yes) {
+        file.remove();
+        return;
+    }
     const std::optional<QString> path = chooseDataFile(state, platform);
     if (!path) return;
 

@@ -106,10 +106,10 @@ void LiveMeasurement::start()
         return;
     }
     stopTimers();
-    if (AskToSaveUnsavedData(s, m_platform) == SaveAnswer::Yes) {
-        emit saveRequested();
-        return;
-    }
+    // Yes saves instead of starting; Escape leaves everything as it is.
+    const SaveAnswer answer = AskToSaveUnsavedData(s, m_platform);
+    if (answer == SaveAnswer::Yes) emit saveRequested();
+    if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
 
     ++m_busy;
     s.DataSaved = 0;
@@ -167,6 +167,7 @@ void LiveMeasurement::start()
     m_counters.CompletedSamples = 0;
     m_counters.MinuteTicks = 0;
     m_counters.StartDateText = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+    m_counters.FirstSampleDateText = m_counters.StartDateText;
 
     if (m_runMode) {
         SerialPort& port = m_link.port();
@@ -343,6 +344,7 @@ void LiveMeasurement::commonSteps(qint32 i)
     // The date moves on before the sample's timestamp is taken, so the first sample after midnight
     // already counts on the new day in the alarm windows as it does on the chart.
     followMidnight();
+    if (i == 1) m_counters.FirstSampleDateText = m_counters.StartDateText;
     ParseDataRecord(table, m_counters.RecordTexts[static_cast<size_t>(i)], i);
     const double clock = sampleClock(i);
     const AlarmImages before = m_images;

@@ -24,7 +24,9 @@ struct LiveCounters {
     double IntervalMinutes = 1;
     qint16 MinuteTicks = 0;
     qint16 TimeDigits = 0;
-    QString StartDateText;
+    QString StartDateText;  // the date of the sample being taken: it moves on at midnight
+    // The date of sample 1 (the start date until it is in), which dates the measurement's file.
+    QString FirstSampleDateText;
     std::vector<QString> RecordTexts;  // raw record of each sample, entries 0..N
 };
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarvelo {
 namespace {
@@ -75,6 +76,13 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
     if (m_ending) return MsgAnswer::Cancel;
     QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
+    // Qt would make No the answer of Escape and of the close box; a question about data must not
+    // take a dismissed box for "let them go". A hidden Cancel takes those two instead.
+    if (request.buttons == MsgButtons::YesNo) {
+        QPushButton* dismissed = box.addButton(QMessageBox::Cancel);
+        dismissed->hide();
+        box.setEscapeButton(dismissed);
+    }
     m_open.append(&box);
     box.exec();
     m_open.removeAll(&box);

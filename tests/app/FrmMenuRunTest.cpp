@@ -6,6 +6,7 @@
 #include "link/RS232C.h"
 #include "measure/LiveView.h"
 #include "measure/MeasurementTableModel.h"
+#include "platform/Chart.h"
 #include "platform/SerialPort.h"
 #include "support/QtPrinters.h"
 #include "support/SimulatorProcess.h"
@@ -87,6 +88,32 @@ TEST_F(FrmMenuRunTest, MeasuresFromTheInstrumentAndStopsItsOutputAtTheEnd)
     // 0.2 mg/m3 is above the ceiling and the TWA alarm values.
     EXPECT_FALSE(child<QLabel>("Image1")->pixmap().isNull());
     EXPECT_FALSE(child<QLabel>("Image3")->pixmap().isNull());
+}
+
+// Records that end after the mass concentration carry no K-factor: the measurement is saved with
+// an empty K-factor line and opens again.
+TEST_F(FrmMenuRunTest, RecordsWithoutAKFactorAreSavedAndOpenAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startInstrument({QStringLiteral("--no-kfactor-field")}));
+    env.state.MeasureNumber = 3;
+    command1()->click();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(env.state.Table.DataCount, 3);
+    EXPECT_TRUE(env.state.Table.KFactorData[1].isEmpty());
+
+    const QString file = env.path(QStringLiteral("no-k.csv"));
+    env.fileDialogs.chooseNext(file);
+    EXPECT_TRUE(window->SaveCommand());
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(env.state.DataSaved, 1);
+    EXPECT_EQ(test::ReadAll(file).split('\n').value(3), QByteArray("K Factor,\r"));
+
+    const std::vector<double> mass = env.state.Table.MassCData;
+    env.fileDialogs.chooseNext(file);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(env.state.Table.MassCData, mass);
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
 }
 
 TEST_F(FrmMenuRunTest, UnpluggedLineIsALinkErrorThatKeepsTheSamples)
