@@ -7,7 +7,7 @@
 #include "measure/RecoveryFile.h"
 #include "platform/SerialPort.h"
 #include "platform/TerminationSignals.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -110,19 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionEndProcessTest, ::testing::Values(SIGTE
 // The main window with a run-mode measurement on the simulated instrument when the system ends.
 class SessionEndTest : public test::FrmMenuFixture {
 protected:
-    std::unique_ptr<test::SimulatorProcess> instrument;
-    std::unique_ptr<test::PortOverride> portOverride;
+    std::unique_ptr<test::SimulatorOnPort> instrument;
 };
 
 TEST_F(SessionEndTest, ARunningMeasurementLetsGoOfThePortWithoutAQuestion)
 {
-    instrument = std::make_unique<test::SimulatorProcess>(
-        QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
-                    QStringLiteral("constant:0.2")});
+    instrument = std::make_unique<test::SimulatorOnPort>(
+        env.state, QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
+                               QStringLiteral("constant:0.2")});
     ASSERT_TRUE(instrument->ready()) << instrument->failure().toStdString();
-    portOverride = std::make_unique<test::PortOverride>(1, instrument->device());
-    env.state.ProgMode = kTrue;
-    env.state.RsPort = QStringLiteral("COM1");
     env.state.MeasureNumber = 1000;
     window->measurement().setTimeBaseForTesting(100);
     TerminationSignals termination;
