@@ -1,5 +1,7 @@
 #include "platform/WidgetServices.h"
 
+#include "platform/WindowTitle.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -85,6 +87,9 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
         dismissed->hide();
         box.setEscapeButton(dismissed);
     }
+    // A message box sizes itself to its text alone; a short text would cut the title.
+    OfferOnlyTheCloseBox(box);
+    KeepTitleWhole(box);
     m_open.append(&box);
     box.exec();
     m_open.removeAll(&box);
