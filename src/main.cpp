@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     options.fileToOpen = tarvelo::ParseCommandLine(QCoreApplication::arguments()).file;
     const std::unique_ptr<tarvelo::TarveloSession> session = tarvelo::StartUp(state, platform, options);
     if (!session) return 1;
-    QObject::connect(session.get(), &tarvelo::TarveloSession::ended, &app, &QCoreApplication::quit);
+    // exit, not quit: Qt's quit asks every window to close once more and gives up when one refuses,
+    // such as a dialog in the middle of an exchange at the end of the session.
+    QObject::connect(session.get(), &tarvelo::TarveloSession::ended, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

@@ -125,7 +125,7 @@ FrmMenu::FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent)
     buildToolbar();
     buildCentralArea();
     // Connected before the window's own handlers, so each sample is on disk before it is drawn.
-    m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform.clock);
+    m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform);
     connectMeasurement();
 
     m_foregroundWatch.setObjectName(QStringLiteral("Timer4"));
@@ -482,7 +482,10 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
     switch (state) {
         case LiveMeasurement::State::Idle:
             setIdleControls();
-            if (m_closing) emit shutDown();
+            if (m_closing) {
+                m_link->ClosePort();
+                emit shutDown();
+            }
             return;
         case LiveMeasurement::State::Starting:
             setSettingsLocked(true);
@@ -726,16 +729,24 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    event->accept();
+    EndSession();
+}
+
+void FrmMenu::EndSession()
+{
+    if (m_closing) return;
+    m_closing = true;
     SaveSettings(m_state);
     writeDesktopSettings();
-    m_closing = true;
-    event->accept();
     // A running measurement is dropped without a word to the instrument; the program ends once its
     // cycle has let go of the line.
-    if (m_measurement->state() != LiveMeasurement::State::Idle)
+    if (m_measurement->state() != LiveMeasurement::State::Idle) {
         m_measurement->abandon();
-    else
-        emit shutDown();
+        return;
+    }
+    m_link->ClosePort();
+    emit shutDown();
 }
 
 bool FrmMenu::closeDialogs()

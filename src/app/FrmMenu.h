@@ -68,6 +68,9 @@ public:
     // Prints the chart as it is shown; PrintCommand asks the system's print dialog for the printer.
     bool PrintChart(QPrinter& printer);
     void ExitCommand();
+    // The end of the user's session or of the system: the close without the save question (the
+    // recovery file keeps unsaved data for the next start), the settings written, the port closed.
+    void EndSession();
 
     LiveMeasurement& measurement() { return *m_measurement; }
     InstrumentLink& link() { return *m_link; }

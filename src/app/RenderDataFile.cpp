@@ -92,8 +92,7 @@ bool WritePngFile(const QImage& image, const QString& path)
 bool WriteVector(Chart& chart, const QString& path, const QSize& size)
 {
     QSaveFile file(path);
-    // The file's own buffer is written out by flush(); commit() alone would not notice a full disk.
-    return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && file.flush() && file.commit();
+    return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && CommitSaveFile(file);
 }
 
 // Opens the file as the main window's Open command does and writes the chart the loaded-data view

@@ -15,6 +15,10 @@
 #include "platform/LocaleSource.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace tarvelo {
 namespace {
@@ -38,9 +42,14 @@ TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std:
       m_platform(platform),
       m_lock(std::move(lock)),
       m_showRequests(std::make_unique<ShowRequestListener>(ShowRequestName(lockPath))),
-      m_fileToOpen(std::move(fileToOpen))
+      m_fileToOpen(std::move(fileToOpen)),
+      m_termination(std::make_unique<TerminationSignals>())
 {
     connect(m_showRequests.get(), &ShowRequestListener::showRequested, this, &TarveloSession::bringToFront);
+    connect(m_termination.get(), &TerminationSignals::requested, this, &TarveloSession::endSession);
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TarveloSession::endSession);
+#endif
 }
 
 TarveloSession::~TarveloSession()
@@ -66,9 +75,19 @@ void TarveloSession::showMainWindow()
     m_mainWindow = std::make_unique<FrmMenu>(m_state, m_platform);
     connect(m_mainWindow.get(), &FrmMenu::shutDown, this, &TarveloSession::ended);
     m_mainWindow->show();
-    OfferRecoveredMeasurement(m_state, m_platform);
+    // From the event loop, where an end of the session can still end the question with the program.
+    QTimer::singleShot(0, m_mainWindow.get(), [this] { OfferRecoveredMeasurement(m_state, m_platform); });
     if (!m_fileToOpen.isEmpty()) m_mainWindow->OpenFile(std::exchange(m_fileToOpen, QString()));
     emit mainWindowShown(m_mainWindow.get());
+}
+
+void TarveloSession::endSession()
+{
+    m_platform.messages.endSession();
+    if (m_mainWindow)
+        m_mainWindow->EndSession();
+    else
+        emit ended();  // the language question only: no settings have been read, none are written
 }
 
 void TarveloSession::bringToFront()

@@ -13,6 +13,7 @@ class FrmLanguageSelect;
 class FrmMenu;
 class ShowRequestListener;
 class SingleInstanceLock;
+class TerminationSignals;
 
 // The running program as start-up leaves it: the single-copy lock, held until the end, and the
 // window start-up opened: the language question of a first start, then the main window.
@@ -27,8 +28,12 @@ public:
     FrmLanguageSelect* languageSelect() const { return m_languageSelect.get(); }
 
     void showLanguageSelect();
-    // Main window load, then it is shown.
+    // Main window load, then it is shown; a measurement left by a crash is offered once the event
+    // loop runs.
     void showMainWindow();
+    // The user's session or the system ends (logoff, shutdown, SIGTERM, SIGHUP): the shutdown runs
+    // without asking anything, since nobody may be there to answer.
+    void endSession();
     // A second start asked for the program: its window comes to the front.
     void bringToFront();
 
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<SingleInstanceLock> m_lock;
     std::unique_ptr<ShowRequestListener> m_showRequests;
     QString m_fileToOpen;
+    std::unique_ptr<TerminationSignals> m_termination;
     std::unique_ptr<FrmLanguageSelect> m_languageSelect;
     std::unique_ptr<FrmMenu> m_mainWindow;
 };

@@ -59,13 +59,6 @@ void ApplyLanguageFonts(const ApplicationState& state, QWidget* window)
         if (child->window() == window) applyTo(child, pointSize);
 }
 
-int CharacterSetFor(const ApplicationState& state)
-{
-    if (state.SystemLanguageName == QLatin1String("Japanese")) return 128;
-    if (state.SystemLanguageName == QLatin1String("Chinese")) return 134;
-    return 0;
-}
-
 void RegisterFontSubstitutions()
 {
     QFont::insertSubstitutions(kFace, kSubstitutes);

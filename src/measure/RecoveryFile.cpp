@@ -168,11 +168,10 @@ bool RecoveryFile::start(const RecoveryHeader& header)
 {
     close();
     m_failed = false;
+    m_failure.clear();
     m_file.setFileName(m_path);
-    if (m_path.isEmpty() || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_failed = true;
-        return false;
-    }
+    if (m_path.isEmpty()) return fail(QStringLiteral("there is no application folder"));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(m_file.errorString());
     syncFolderOf(m_path);
     return writeSynced(headerText(header));
 }
@@ -180,13 +179,21 @@ bool RecoveryFile::start(const RecoveryHeader& header)
 bool RecoveryFile::append(const MeasurementTable& table, qint32 i)
 {
     if (m_failed || !m_file.isOpen() || !holdsSample(table, i)) return false;
+    // A file whose folder has gone still takes data, which no later start would ever find.
+    if (!QFileInfo::exists(m_path)) return fail(QStringLiteral("the file or its folder was removed"));
     return writeSynced(sampleLine(table, i));
 }
 
 bool RecoveryFile::writeSynced(const QByteArray& bytes)
 {
     if (m_file.write(bytes) == bytes.size() && syncToDisk(m_file)) return true;
+    return fail(m_file.errorString());
+}
+
+bool RecoveryFile::fail(const QString& why)
+{
     m_failed = true;
+    m_failure = why;
     m_file.close();
     return false;
 }

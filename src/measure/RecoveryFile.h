@@ -53,6 +53,8 @@ public:
     static QString PathIn(const QString& appPath);
 
     const QString& path() const { return m_path; }
+    // Why the last start or append failed.
+    const QString& failure() const { return m_failure; }
 
     // Replaces any earlier file with one that holds the header, on disk when this returns true.
     bool start(const RecoveryHeader& header);
@@ -67,10 +69,12 @@ public:
 
 private:
     bool writeSynced(const QByteArray& bytes);
+    bool fail(const QString& why);
 
     QString m_path;
     QFile m_file;
     bool m_failed = false;
+    QString m_failure;
 };
 
 // Deletes the recovery file of the application folder, if there is one: its measurement has been

@@ -1,9 +1,13 @@
 #include "measure/RecoveryRecorder.h"
 
 #include "common/ApplicationState.h"
+#include "i18n/StringTable.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 namespace tarvelo {
 namespace {
@@ -12,9 +16,9 @@ Q_LOGGING_CATEGORY(lcRecovery, "tarvelo.recovery")
 
 }  // namespace
 
-RecoveryRecorder::RecoveryRecorder(LiveMeasurement& measurement, const ApplicationState& state, const Clock& clock,
+RecoveryRecorder::RecoveryRecorder(LiveMeasurement& measurement, const ApplicationState& state, Platform& platform,
                                    QObject* parent)
-    : QObject(parent), m_measurement(measurement), m_state(state), m_clock(clock)
+    : QObject(parent), m_measurement(measurement), m_state(state), m_platform(platform)
 {
     connect(&measurement, &LiveMeasurement::stateChanged, this, &RecoveryRecorder::onState);
     connect(&measurement, &LiveMeasurement::sampleCompleted, this, [this](qint32 i, double) { onSample(i); });
@@ -24,7 +28,7 @@ void RecoveryRecorder::onState(LiveMeasurement::State state)
 {
     switch (state) {
         case LiveMeasurement::State::Starting:
-            m_started = m_clock.now();
+            m_started = m_platform.clock.now();
             return;
         case LiveMeasurement::State::Idle:
             if (m_file) m_file->close();
@@ -44,14 +48,25 @@ void RecoveryRecorder::onSample(qint32 i)
         m_reported = false;
         const RecoveryHeader header{m_measurement.counters().FirstSampleDateText, table.KFactorData[1], m_started};
         if (!m_file->start(header)) {
-            if (!m_file->path().isEmpty()) qCWarning(lcRecovery).noquote() << "cannot write" << m_file->path();
-            m_reported = true;
+            reportFailure(QStringLiteral("cannot write"));
             return;
         }
     }
     if (!m_file || m_file->append(table, i) || m_reported) return;
-    qCWarning(lcRecovery).noquote() << "cannot write sample" << i << "to" << m_file->path();
+    reportFailure(QStringLiteral("cannot write sample %1 to").arg(i));
+}
+
+void RecoveryRecorder::reportFailure(const QString& what)
+{
+    if (m_reported) return;
     m_reported = true;
+    qCWarning(lcRecovery).noquote() << what << m_file->path() << "-" << m_file->failure();
+    // The cycle that took the sample goes on first: a message box waiting for the user must not
+    // hold up the next sample.
+    QTimer::singleShot(0, this, [this] {
+        ShowMessage(m_platform.messages, ResString(m_state, kStrRecoveryNotProtected), MsgButtons::Ok,
+                    MsgIcon::Exclamation, MessageBoxTitle(m_state));
+    });
 }
 
 }  // namespace tarvelo

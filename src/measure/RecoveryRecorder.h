@@ -11,25 +11,27 @@
 namespace tarvelo {
 
 struct ApplicationState;
-class Clock;
+struct Platform;
 
 // Keeps the recovery file of the live measurement: the first sample of a measurement replaces the
 // file of the one before, every sample is on disk once it is in the table, and the file is closed
 // when the measurement is over. It stays until the data are saved or let go (RemoveRecoveryFile).
-// A file that cannot be written is reported once in the log and never holds up the measurement.
+// A file that cannot be written never holds up the measurement; the user is told once per
+// measurement that it is not protected against a crash, and the log says why.
 class RecoveryRecorder final : public QObject {
     Q_OBJECT
 public:
-    RecoveryRecorder(LiveMeasurement& measurement, const ApplicationState& state, const Clock& clock,
+    RecoveryRecorder(LiveMeasurement& measurement, const ApplicationState& state, Platform& platform,
                      QObject* parent = nullptr);
 
 private:
     void onState(LiveMeasurement::State state);
     void onSample(qint32 i);
+    void reportFailure(const QString& what);
 
     LiveMeasurement& m_measurement;
     const ApplicationState& m_state;
-    const Clock& m_clock;
+    Platform& m_platform;
     std::unique_ptr<RecoveryFile> m_file;
     QDateTime m_started;
     bool m_reported = false;

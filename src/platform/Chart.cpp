@@ -3,6 +3,7 @@
 #include "platform/BarSeries.h"
 #include "platform/ChartOverlay.h"
 #include "platform/TimeAxisTicker.h"
+#include "platform/SaveFile.h"
 #include "platform/ValueAxisTicker.h"
 
 #include <qcustomplot.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSvgGenerator>
@@ -30,6 +33,9 @@ constexpr QSize kMinimumPlotSize(240, 160);
 constexpr int kLeftAxisLineWidth = 3;
 constexpr int kBevelWidth = 3;
 constexpr double kBarWidthFraction = 0.06;
+// The chart is laid out in pixels of a 96-dpi screen; the PDF page has as many points as the image
+// has pixels, so the texts keep their size next to the lines, as in a PNG of the same size.
+constexpr int kPdfLayoutDpi = 96;
 constexpr int kWheelNotch = 120;
 const QSize kDefaultOutputSize(1000, 600);
 const QString kOverlayLayer = QStringLiteral("afterDraw");
@@ -689,7 +695,24 @@ bool Chart::savePdf(const QString& path, const QSize& size)
 {
     const InstrumentLook look(*this);
     fitToWidth(size.width());
-    return m_plot->savePdf(path, size.width(), size.height());
+    // Through a save file like every other output, so a full disk leaves an earlier PDF as it was:
+    // the chart's own PDF export writes the file in place. One page of the image's size in points.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfLayoutDpi);
+        writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        QCPPainter painter;
+        if (!painter.begin(&writer)) return false;
+        painter.setWindow(QRect(QPoint(0, 0), size));
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        m_plot->toPainter(&painter, size.width(), size.height());
+        if (!painter.end()) return false;
+    }
+    return CommitSaveFile(file);
 }
 
 bool Chart::writeSvg(QIODevice& device, const QSize& size)

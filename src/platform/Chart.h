@@ -170,6 +170,7 @@ public:
     // Output without the window: the chart as it stands, drawn at the given size.
     bool print(QPrinter& printer);
     QImage renderImage(const QSize& size);
+    // One page of size points; an earlier file at path stays unless the whole new one is on disk.
     bool savePdf(const QString& path, const QSize& size);
     // An SVG drawing of that size into device, which is open for writing.
     bool writeSvg(QIODevice& device, const QSize& size);

@@ -25,6 +25,9 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual MsgAnswer answer(const MessageRequest& request) = 0;
+    // The session is ending and nobody may be there to answer: boxes still open close, and they and
+    // any later box answer Cancel, which every question takes as "do nothing".
+    virtual void endSession() {}
 };
 
 // The one way the program shows a message box. Every box is also logged on tarvelo.ui, so a

@@ -2,6 +2,7 @@
 
 #include "platform/WindowTitle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -76,6 +77,7 @@ QString casePatterns(const QString& patterns)
 
 MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
 {
+    if (m_ending) return MsgAnswer::Cancel;
     QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
     // Qt would make No the answer of Escape and of the close box; a question about data must not
@@ -88,7 +90,20 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
     // A message box sizes itself to its text alone; a short text would cut the title.
     OfferOnlyTheCloseBox(box);
     KeepTitleWhole(box);
-    return fromButton(box.exec());
+    m_open.append(&box);
+    box.exec();
+    m_open.removeAll(&box);
+    // A box the end of the session closed has no answer, whatever button closing it would press.
+    QAbstractButton* clicked = box.clickedButton();
+    if (m_ending || !clicked) return MsgAnswer::Cancel;
+    return fromButton(box.standardButton(clicked));
+}
+
+void WidgetMessageService::endSession()
+{
+    m_ending = true;
+    for (const QPointer<QMessageBox>& box : m_open)
+        if (box) box->done(0);
 }
 
 QStringList QtNameFilters(const QString& pairedFilter)

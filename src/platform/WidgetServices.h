@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -9,6 +13,11 @@ namespace tarvelo {
 class WidgetMessageService final : public MessageService {
 public:
     MsgAnswer answer(const MessageRequest& request) override;
+    void endSession() override;
+
+private:
+    QList<QPointer<QMessageBox>> m_open;  // innermost last
+    bool m_ending = false;
 };
 
 // The desktop's open and save dialogs.

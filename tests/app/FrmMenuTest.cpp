@@ -455,6 +455,41 @@ TEST_F(FrmMenuTest, ClosingAsksAboutUnsavedDataAndWritesTheSettings)
     }
 }
 
+TEST_F(FrmMenuTest, ExitWritesTheSettingsOnceTheSaveQuestionIsAnswered)
+{
+    // Whether the settings file was there when the question came: a write before it would be a
+    // second write of the same file.
+    class SettingsAtTheQuestion final : public MessageService {
+    public:
+        explicit SettingsAtTheQuestion(QString path) : m_path(std::move(path)) {}
+        MsgAnswer answer(const MessageRequest& request) override
+        {
+            texts << request.text;
+            existed = QFile::exists(m_path);
+            return MsgAnswer::No;
+        }
+        QStringList texts;
+        std::optional<bool> existed;
+
+    private:
+        QString m_path;
+    } questions(env.path(QStringLiteral("Tarvelo.ini")));
+    Platform platform{questions, env.fileDialogs, env.clock, env.locale};
+    window.reset();
+    window = std::make_unique<FrmMenu>(env.state, platform);
+    window->show();
+    env.state.ProgMode = kFalse;
+    window->measurement().setTimeBaseForTesting(10);
+    measure(2);
+    QFile::remove(env.path(QStringLiteral("Tarvelo.ini")));
+
+    action("MenuExit")->trigger();
+    EXPECT_EQ(questions.texts, QStringList{kSaveQuestion});
+    EXPECT_EQ(questions.existed, false);
+    EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("Tarvelo.ini"))));
+    window.reset();
+}
+
 TEST_F(FrmMenuTest, ClosingDuringAMeasurementAsksNothing)
 {
     env.state.MeasureNumber = 1000;

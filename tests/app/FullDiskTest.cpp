@@ -65,12 +65,16 @@ TEST_P(FullDiskJourneyTest, KeepsTheOldFileAndSaysSo)
     const QByteArray old = "the file as it was before the save\r\n";
     test::WriteAll(file(c.target), old);
 
-    const std::optional<bool> told = test::RunWithFileSizeLimit(c.limit, [&] { return c.save(*this); });
-    ASSERT_TRUE(told.has_value()) << "the child did not end normally";
-    EXPECT_TRUE(*told);
-    EXPECT_EQ(test::ReadAll(file(c.target)), old);
-    EXPECT_EQ(QDir(env.dir.path()).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden), QStringList())
-        << "no half-written temporary file is left";
+    EXPECT_TRUE(test::RunWithFileSizeLimit(c.limit, [&] {
+        const bool told = c.save(*this);
+        EXPECT_TRUE(told);
+        EXPECT_EQ(test::ReadAll(file(c.target)), old);
+        // A temporary file of a save is the target's name with six characters after a dot.
+        const QStringList left =
+            QDir(env.dir.path()).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, QStringList()) << "no half-written temporary file is left";
+        return told && test::ReadAll(file(c.target)) == old && left.isEmpty();
+    }));
 }
 
 // The data file of a finished measurement, saved with the main window's Save command: message 235,
@@ -80,6 +84,28 @@ bool SaveMeasurementOver(FullDiskTest& t)
     t.env.fileDialogs.chooseNext(t.file("data.csv"));
     t.window->SaveCommand();
     return t.env.messages.takeTexts() == QStringList{kSaveFailed} && t.recoveryKept();
+}
+
+// A data file for tarvelo --render.
+void SaveMeasurementForRender(FullDiskTest& t)
+{
+    t.measure(5);
+    t.env.fileDialogs.chooseNext(t.file("data.csv"));
+    t.window->SaveCommand();
+}
+
+// tarvelo --render over an earlier image: exit code 1 and the reason on standard error.
+bool RenderOver(FullDiskTest& t, const char* image)
+{
+    qputenv("TARVELO_APP_DIR", t.env.dir.path().toLocal8Bit());
+    QString err;
+    QTextStream stream(&err);
+    const int code = RunRender(
+        ParseCommandLine({QStringLiteral("tarvelo"), QStringLiteral("--render"), t.file("data.csv"),
+                          QStringLiteral("--out"), t.file(image), QStringLiteral("--size"), QStringLiteral("160x100")}),
+        stream, t.env.locale);
+    stream.flush();
+    return code == kRenderFailed && err.contains(QStringLiteral("cannot be written"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,25 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        return t.env.messages.takeTexts().size() == 1;
                                    }},
                       // A small image stays in the write buffer until the end.
-                      FullDiskCase{
-                          "ChartRenderedFromTheCommandLine", "chart.png", 1000,
-                          [](FullDiskTest& t) {
-                              t.measure(5);
-                              t.env.fileDialogs.chooseNext(t.file("data.csv"));
-                              t.window->SaveCommand();
-                          },
-                          [](FullDiskTest& t) {
-                              qputenv("TARVELO_APP_DIR", t.env.dir.path().toLocal8Bit());
-                              QString err;
-                              QTextStream stream(&err);
-                              const int code = RunRender(
-                                  ParseCommandLine({QStringLiteral("tarvelo"), QStringLiteral("--render"),
-                                                    t.file("data.csv"), QStringLiteral("--out"), t.file("chart.png"),
-                                                    QStringLiteral("--size"), QStringLiteral("160x100")}),
-                                  stream, t.env.locale);
-                              stream.flush();
-                              return code == kRenderFailed && err.contains(QStringLiteral("cannot be written"));
-                          }}),
+                      FullDiskCase{"ChartRenderedAsPng", "chart.png", 1000, SaveMeasurementForRender,
+                                   [](FullDiskTest& t) { return RenderOver(t, "chart.png"); }},
+                      FullDiskCase{"ChartRenderedAsPdf", "chart.pdf", 1000, SaveMeasurementForRender,
+                                   [](FullDiskTest& t) { return RenderOver(t, "chart.pdf"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

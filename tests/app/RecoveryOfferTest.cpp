@@ -1,5 +1,6 @@
 #include "app/RecoveryOffer.h"
 
+#include "FrmMenuFixture.h"
 #include "app/FrmMenu.h"
 #include "app/StartUp.h"
 #include "measure/RecoveryFile.h"
@@ -205,6 +206,8 @@ TEST_F(RecoveryOfferTest, StartUpOffersItOnceTheMainWindowIsShown)
     const auto session = StartUp(env.state, startPlatform, {lockDir.filePath(QStringLiteral("Tarvelo.lock")), {}});
     qunsetenv("TARVELO_APP_DIR");
     ASSERT_TRUE(session);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "the offer waits for the event loop";
+    ASSERT_TRUE(test::WaitFor([&] { return !boxes.texts.isEmpty(); }));
     EXPECT_EQ(boxes.texts, QStringList{kOffer});
     EXPECT_TRUE(mainWindowShown);
     EXPECT_FALSE(QFile::exists(env.path(QStringLiteral("Tarvelo.recovery"))));

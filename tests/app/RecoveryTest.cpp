@@ -3,9 +3,11 @@
 #include "app/RecoveryOffer.h"
 #include "files/DataSaveLoad.h"
 #include "measure/RecoveryFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -68,6 +70,26 @@ public:
         if (read.status == RecoveryFile::Status::Missing) return std::nullopt;
         EXPECT_EQ(read.status, RecoveryFile::Status::Recovered);
         return read.measurement ? read.measurement->table.DataCount : 0;
+    }
+
+    // A measurement of six samples whose recovery file stops taking them: true when it ran to its
+    // end, the user was told once with told, and the log said why once.
+    bool measureUnprotected(const QString& told, const std::function<void(qint32)>& onSample = {})
+    {
+        const CapturedWarnings warnings("tarvelo.recovery");
+        QMetaObject::Connection watch;
+        if (onSample)
+            watch = QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted,
+                                     [&](qint32 i, double) { onSample(i); });
+        measure(6);
+        QObject::disconnect(watch);
+        // The message comes once the cycle has gone on.
+        WaitFor([this] { return env.messages.pending() > 0; }, 2000);
+        const QStringList shown = env.messages.takeTexts();
+        EXPECT_EQ(shown, QStringList{told});
+        EXPECT_EQ(warnings.texts().size(), 1) << warnings.texts().join(u'\n').toStdString();
+        EXPECT_EQ(env.state.DataPresent, 1);
+        return shown == QStringList{told} && warnings.texts().size() == 1 && env.state.Table.DataCount == 6;
     }
 
     void closeDialogs()
@@ -262,14 +284,65 @@ TEST_F(RecoveryTest, AMeasurementDroppedAtShutdownIsOfferedAtTheNextStart)
     EXPECT_EQ(test::ReadAll(saved), test::ReadAll(reference));
 }
 
-TEST_F(RecoveryTest, AFolderThatTakesNoFileIsLoggedOnceAndTheMeasurementGoesOn)
+const QString kNotProtected = QStringLiteral(
+    "The measurement goes on, but it is not protected against a crash: its data cannot be kept on disk while it runs. "
+    "Save the data when it has ended.");
+
+// The ways the recovery file stops taking samples. The measurement goes on to its end; the user is
+// told once, in their language, and the log says why.
+struct UnprotectedCase {
+    const char* name;
+    std::function<void(RecoveryTest&)> prepare;
+    std::function<void(RecoveryTest&, qint32 sample)> onSample = [](RecoveryTest&, qint32) {};
+};
+
+void PrintTo(const UnprotectedCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class RecoveryUnprotectedTest : public RecoveryTest, public ::testing::WithParamInterface<UnprotectedCase> {};
+
+TEST_P(RecoveryUnprotectedTest, TheUserIsToldOnceAndTheMeasurementGoesOn)
+{
+    const UnprotectedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(c.prepare(*this));
+    EXPECT_TRUE(measureUnprotected(kNotProtected, [&](qint32 i) { c.onSample(*this, i); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RecoveryUnprotectedTest,
+                         ::testing::Values(UnprotectedCase{"NoApplicationFolder",
+                                                           [](RecoveryTest& t) {
+                                                               t.env.state.AppPath = t.env.path(QStringLiteral("gone"));
+                                                           }},
+                                           UnprotectedCase{
+                                               "PathTakenByAFolder",
+                                               [](RecoveryTest& t) { ASSERT_TRUE(QDir().mkdir(t.recoveryPath())); }},
+                                           UnprotectedCase{"FolderDeletedDuringTheRun",
+                                                           [](RecoveryTest& t) {
+                                                               t.env.state.AppPath = t.env.path(QStringLiteral("app"));
+                                                               ASSERT_TRUE(QDir().mkdir(t.env.state.AppPath));
+                                                           },
+                                                           [](RecoveryTest& t, qint32 sample) {
+                                                               if (sample == 2)
+                                                                   QDir(t.env.state.AppPath).removeRecursively();
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryTest, ADiskThatFillsUpDuringTheRunIsToldOnce)
+{
+    // Room for the header and a sample or two only.
+    EXPECT_TRUE(test::RunWithFileSizeLimit(250, [this] { return measureUnprotected(kNotProtected); }));
+}
+
+TEST_F(RecoveryTest, TheUserIsToldInTheirLanguage)
+{
+    env.state.SystemLanguageName = QStringLiteral("Japanese");
     env.state.AppPath = env.path(QStringLiteral("gone"));
-    const CapturedWarnings warnings("tarvelo.recovery");
-    measure(3);
-    EXPECT_EQ(env.messages.pending(), 0);
-    EXPECT_EQ(warnings.texts().size(), 1) << warnings.texts().join(u'\n').toStdString();
-    EXPECT_EQ(env.state.DataPresent, 1);
+    EXPECT_TRUE(
+        measureUnprotected(QString::fromUtf8("計測は続きますが、計測中のデータをディスクに書き込めないため、"
+                                             "異常終了からは保護されていません。計測の終了後にデータを保存して"
+                                             "ください。")));
 }
 
 }  // namespace

@@ -73,16 +73,6 @@ TEST(ApplyLanguageFonts, GivesEveryControlTheFaceAndTheSizeOfTheRule)
     ApplyLanguageFonts(ApplicationState{}, nullptr);  // no window, nothing to do
 }
 
-TEST(ApplyLanguageFonts, CharacterSetFollowsTheSystemLanguage)
-{
-    ApplicationState state;
-    for (const auto& [system, charset] :
-         {std::pair{"Japanese", 128}, {"Chinese", 134}, {"English", 0}, {"German", 0}}) {
-        state.SystemLanguageName = system;
-        EXPECT_EQ(CharacterSetFor(state), charset) << system;
-    }
-}
-
 TEST(ApplyLanguageFonts, MsPGothicRendersJapaneseWithAnInstalledGothic)
 {
     RegisterFontSubstitutions();

@@ -75,5 +75,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DismissCase{"OkCancelEscapeCancels", MsgButtons::OkCancel, PressEscape, MsgAnswer::Cancel}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The user's session ends while a question waits: nobody is there to answer it.
+TEST(WidgetMessageServiceEndTest, TheEndOfTheSessionClosesTheOpenBoxAndAnswersNoneLater)
+{
+    WidgetMessageService service;
+    bool ended = false;
+    std::function<void()> endWhenShown = [&] {
+        if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QTimer::singleShot(10, endWhenShown);
+            return;
+        }
+        ended = true;
+        service.endSession();
+    };
+    QTimer::singleShot(0, endWhenShown);
+    const MessageRequest question{QStringLiteral("The previous measurement was not saved. Do you save it now?"),
+                                  MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Tarvelo")};
+    EXPECT_EQ(service.answer(question), MsgAnswer::Cancel);
+    EXPECT_TRUE(ended);
+
+    // A box shown now would wait for nobody; should one come up, Yes ends it and the test fails.
+    QTimer answerIfShown;
+    QObject::connect(&answerIfShown, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    answerIfShown.start(10);
+    EXPECT_EQ(service.answer(question), MsgAnswer::Cancel);
+}
+
 }  // namespace
 }  // namespace tarvelo
