@@ -26,6 +26,7 @@ class AlarmValueBox;
 class Chart;
 class Grid;
 class InstrumentLink;
+class LivePublisher;
 class LiveView;
 class RecoveryRecorder;
 class SerialPort;
@@ -62,6 +63,7 @@ public:
     InstrumentLink& link() { return *m_link; }
     Chart& chart() { return *m_chart; }
     LiveView& view() { return *m_view; }
+    LivePublisher& publisher() { return *m_publisher; }
     Pointer pointer() const { return m_pointer; }
 
 signals:
@@ -95,6 +97,8 @@ private:
     void measureSettingsCommand();
     void instrumentSettingsCommand();
     void aboutCommand();
+    void networkSettingsCommand();
+    void showLinkStatus();
     void dataTransferCommand();
 
     ApplicationState& m_state;
@@ -107,7 +111,9 @@ private:
     std::vector<QPointer<TarveloDialog>> m_dialogs;
     std::unique_ptr<LiveMeasurement> m_measurement;
     std::unique_ptr<RecoveryRecorder> m_recovery;
-    QTimer m_foregroundWatch;  // Timer4
+    std::unique_ptr<LivePublisher> m_publisher;
+    QLabel* m_linkStatus = nullptr;  // in the status bar, only while publishing
+    QTimer m_foregroundWatch;        // Timer4
     Pointer m_pointer = Pointer::Default;
     bool m_closing = false;
 
@@ -118,6 +124,7 @@ private:
     QMenu* m_menuSetting = nullptr;
     QAction* m_menuRS232C = nullptr;
     QAction* m_menuOption = nullptr;
+    QAction* m_menuNetwork = nullptr;
     QMenu* m_menuTool = nullptr;
     QAction* m_menuGraphSetting = nullptr;
     QMenu* m_menuMeasure = nullptr;
