@@ -20,7 +20,9 @@ build: configure
 run: build
 	@bash scripts/run-with-simulator.sh $(BUILD)
 
+# The layer order of src/ first (scripts/check-includes.py), then every test.
 test: build
+	@python3 scripts/check-includes.py .
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark of bench/, one table (figure, target, measured, ratio to a peer where there is one).

@@ -3,7 +3,7 @@
 // What the live-measurement benchmarks share: quiet platform services, the main window set up for a
 // measurement, process times, and the report line.
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "app/FrmMenu.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"

@@ -1,6 +1,6 @@
 #include "LongDataFile.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"

@@ -1,7 +1,7 @@
 // The instrument waits must sleep in the event loop: a "N" exchange against an instrument that
 // never answers lasts about a second and a half, and should cost the processor next to nothing.
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "link/InstrumentLink.h"
 #include "link/RS232C.h"
 #include "platform/Clock.h"

@@ -2,10 +2,10 @@
 // the measurement table, checked and drawn on the chart, every sample in the table, and both on screen.
 #include "LongDataFile.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "files/DefaultData.h"
-#include "files/TarveloView.h"
+#include "measure/LoadedDataView.h"
 #include "i18n/Locale.h"
 #include "measure/ChartLayout.h"
 #include "measure/LiveView.h"

@@ -4,7 +4,7 @@
 #include "LongDataFile.h"
 
 #include "app/CommandLine.h"
-#include "files/RenderDataFile.h"
+#include "app/RenderDataFile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -17,6 +17,7 @@ packages=(
   qcoro-qt6-dev libpng-dev qt6-translations-l10n
   libmosquitto-dev mosquitto openssl
   clang-format
+  python3
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "${1:-}" = package ] && packages+=(lintian appstream dpkg-dev fakeroot)

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
+#include "common/Version.h"
 #include "i18n/StringTable.h"
 
 #include <QCommandLineOption>
@@ -170,7 +170,7 @@ QString CommandLineHelp()
     QString text = QStringLiteral(
                        "Usage: %1 [options]\n       %1 --render file.csv --out file.png [--size WxH]\n%2\n\n"
                        "Options:\n")
-                       .arg(kProgramName, EnglishText(101));
+                       .arg(kProgramName, EnglishText(kStrAppTitle));
     for (const auto& option : options)
         text += QStringLiteral("  %1  %2\n").arg(OptionSyntax(option).leftJustified(width), option.description());
     return text;

@@ -1,10 +1,10 @@
 #include "app/FrmMenu.h"
 
-#include "app/AppIcon.h"
-#include "app/ApplicationState.h"
+#include "dialogs/AppIcon.h"
+#include "common/ApplicationState.h"
 #include "app/ForegroundWatch.h"
-#include "app/SaveQuestion.h"
-#include "app/SystemPortCatalog.h"
+#include "measure/SaveQuestion.h"
+#include "dialogs/SystemPortCatalog.h"
 #include "dialogs/FrmGraphSetting.h"
 #include "dialogs/FrmHelp.h"
 #include "dialogs/FrmMeasureSetting.h"
@@ -14,7 +14,7 @@
 #include "dialogs/SystemVolumeCatalog.h"
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
-#include "files/TarveloView.h"
+#include "measure/LoadedDataView.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
@@ -29,7 +29,7 @@
 #include "measure/RandomSource.h"
 #include "measure/RecoveryFile.h"
 #include "measure/RecoveryRecorder.h"
-#include "measure/Resources.h"
+#include "measure/AlarmBitmaps.h"
 #include "net/LivePublisher.h"
 #include "net/NetworkMessages.h"
 #include "platform/Chart.h"
@@ -71,16 +71,7 @@ constexpr int kCellPadding = 16;
 constexpr QSize kPreferredSize(1280, 820);
 
 // Caption ids of the caption operation.
-constexpr int kStringTitle = 101;
-constexpr int kStringMeasureStart = 223;
-constexpr int kStringDataTransfer = 224;
-constexpr int kStringMeasureEnd = 225;
-constexpr int kStringZoomOn = 226;
-constexpr int kStringIntegratedView = 276;
-constexpr int kStringAlarmReset = 287;
-constexpr int kStringAlarmValue = 284;
-constexpr int kStringUnit = 283;
-constexpr int kAlarmLabelIds[3] = {280, 281, 282};
+constexpr int kAlarmLabelIds[3] = {kStrTlvTwa, kStrTlvStel, kStrTlvC};
 
 // The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
 // has none.
@@ -369,26 +360,35 @@ void FrmMenu::load()
 void FrmMenu::ApplyCaptions()
 {
     const auto text = [this](int id) { return ResString(m_state, id); };
-    setWindowTitle(text(kStringTitle));
-    const std::pair<QMenu*, int> menus[] = {{m_menuFile, 102},    {m_menuSetting, 106}, {m_menuTool, 298},
-                                            {m_menuTarvelo, 109}, {m_menuMeasure, 114}, {m_menuHelp, 118}};
+    setWindowTitle(text(kStrAppTitle));
+    const std::pair<QMenu*, int> menus[] = {
+        {m_menuFile, kStrMenuFile},          {m_menuSetting, kStrMenuComputerSetting}, {m_menuTool, kStrMenuTool},
+        {m_menuTarvelo, kStrMenuInstrument}, {m_menuMeasure, kStrMenuMeasurement},     {m_menuHelp, kStrMenuHelp}};
     for (const auto& [menu, id] : menus) menu->setTitle(text(id));
-    const std::pair<QAction*, int> items[] = {
-        {m_menuSave, 104},         {m_menuExit, 105},           {m_menuRS232C, 107},   {m_menuOption, 108},
-        {m_menuGraphSetting, 299}, {m_menuTarveloSetting, 160}, {m_menuDataSend, 113}, {m_menuMeasureStart, 115},
-        {m_menuMeasureEnd, 116},   {m_menuMeasureSetting, 117}, {m_menuVersion, 119},  {m_menuNetwork, 400}};
+    const std::pair<QAction*, int> items[] = {{m_menuSave, kStrMenuSave},
+                                              {m_menuExit, kStrMenuExit},
+                                              {m_menuRS232C, kStrMenuCommunicationSetting},
+                                              {m_menuOption, kStrMenuOption},
+                                              {m_menuGraphSetting, kStrMenuGraphSetting},
+                                              {m_menuTarveloSetting, kStrMenuInstrumentSetting},
+                                              {m_menuDataSend, kStrMenuDataSend},
+                                              {m_menuMeasureStart, kStrMenuMeasureStart},
+                                              {m_menuMeasureEnd, kStrMenuMeasureEnd},
+                                              {m_menuMeasureSetting, kStrMenuMeasureSetting},
+                                              {m_menuVersion, kStrMenuAbout},
+                                              {m_menuNetwork, kStrMenuNetworkSetting}};
     for (const auto& [item, id] : items) item->setText(text(id));
     m_menuMeasureEnd->setEnabled(false);
-    m_frame1->setTitle(text(kStringAlarmValue));
+    m_frame1->setTitle(text(kStrAlarmValue));
     for (int row = 0; row < 3; ++row) {
         m_label[row]->setText(text(kAlarmLabelIds[row]));
-        m_label[row + 3]->setText(text(kStringUnit));
+        m_label[row + 3]->setText(text(kStrUnitMgM3));
     }
-    const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStringMeasureStart},
-                                                        {m_command2, kStringAlarmReset},
-                                                        {m_command3, kStringDataTransfer},
-                                                        {m_command4, kStringZoomOn},
-                                                        {m_check1, kStringIntegratedView}};
+    const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStrMeasureStart},
+                                                        {m_command2, kStrAlarmReset},
+                                                        {m_command3, kStrDataTransfer},
+                                                        {m_command4, kStrZoomOn},
+                                                        {m_check1, kStrIntegratedView}};
     for (const auto& [button, id] : buttons) button->setText(text(id));
     showAlarmImages({});
 
@@ -448,7 +448,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
             m_toolOpen->setEnabled(false);
             m_menuMeasureStart->setEnabled(false);
             m_menuMeasureEnd->setEnabled(true);
-            m_command1->setText(ResString(m_state, kStringMeasureEnd));
+            m_command1->setText(ResString(m_state, kStrMeasureEnd));
             return;
         case LiveMeasurement::State::ClosingLink:
             return;
@@ -467,7 +467,7 @@ void FrmMenu::resetViewForMeasurement()
 
 void FrmMenu::setIdleControls()
 {
-    m_command1->setText(ResString(m_state, kStringMeasureStart));
+    m_command1->setText(ResString(m_state, kStrMeasureStart));
     m_command3->setEnabled(true);
     m_toolOpen->setEnabled(true);
     m_command4->setEnabled(true);
@@ -510,7 +510,7 @@ void FrmMenu::setPointer(Pointer pointer)
 
 void FrmMenu::applyPointerRule()
 {
-    setPointer(m_command4->text() == ResString(m_state, kStringZoomOn) ? Pointer::Default : Pointer::Zoom);
+    setPointer(m_command4->text() == ResString(m_state, kStrZoomOn) ? Pointer::Default : Pointer::Zoom);
 }
 
 void FrmMenu::SaveCommand()
@@ -650,7 +650,7 @@ void FrmMenu::showLinkStatus()
         statusBar()->addPermanentWidget(m_linkStatus, 1);
     }
     statusBar()->show();
-    m_linkStatus->setText(LinkStatusText(m_state, m_publisher->snapshot(), true));
+    m_linkStatus->setText(LinkStatusText(m_state, m_publisher->snapshot()));
 }
 
 void FrmMenu::dataTransferCommand()

@@ -1,6 +1,6 @@
 #include "app/RecoveryOffer.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataFileRequest.h"
 #include "files/DataSaveLoad.h"
 #include "i18n/StringTable.h"
@@ -12,9 +12,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kStringTitle = 101;
-constexpr int kStringSaveRecovered = 302;
-constexpr int kStringRecoveryDamaged = 303;
 // The same dialog as the main window's Save command.
 std::optional<QString> chooseDataFile(const ApplicationState& state, Platform& platform)
 {
@@ -34,16 +31,16 @@ void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform
             file.remove();
             return;
         case RecoveryFile::Status::Damaged:
-            ShowMessage(platform.messages, ResString(state, kStringRecoveryDamaged), MsgButtons::Ok,
-                        MsgIcon::Exclamation, ResString(state, kStringTitle));
+            ShowMessage(platform.messages, ResString(state, kStrRecoveryDamaged), MsgButtons::Ok, MsgIcon::Exclamation,
+                        MessageBoxTitle(state));
             file.remove();
             return;
         case RecoveryFile::Status::Recovered:
             break;
     }
 
-    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStringSaveRecovered), MsgButtons::YesNo,
-                                         MsgIcon::Exclamation, ResString(state, kStringTitle));
+    const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrSaveRecoveredQuestion),
+                                         MsgButtons::YesNo, MsgIcon::Exclamation, MessageBoxTitle(state));
     if (answer != MsgAnswer::Yes) {
         file.remove();
         return;

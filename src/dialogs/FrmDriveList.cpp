@@ -1,6 +1,6 @@
 #include "dialogs/FrmDriveList.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
@@ -96,9 +96,9 @@ void FrmDriveList::buildLayout()
 
 void FrmDriveList::applyCaptions()
 {
-    setWindowTitle(ResString(m_state, 181));
-    m_ok->setText(ResString(m_state, 128));
-    m_cancel->setText(ResString(m_state, 136));
+    setWindowTitle(ResString(m_state, kStrFolderSetupTitle));
+    m_ok->setText(ResString(m_state, kStrOk));
+    m_cancel->setText(ResString(m_state, kStrOptionCancel));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -154,8 +154,8 @@ bool FrmDriveList::waitUntilReady(int drive)
             case VolumeState::NotReady:
                 break;
         }
-        if (ShowMessage(m_platform.messages, ResString(m_state, 214), MsgButtons::RetryCancel, MsgIcon::None,
-                        ResString(m_state, 101)) != MsgAnswer::Retry)
+        if (ShowMessage(m_platform.messages, ResString(m_state, kStrDiskNotReady), MsgButtons::RetryCancel,
+                        MsgIcon::None, MessageBoxTitle(m_state)) != MsgAnswer::Retry)
             return false;
     }
 }

@@ -78,12 +78,19 @@ void FrmGraphSetting::applyCaptions()
 {
     auto text = [this](int id) { return ResString(m_state, id); };
     const std::array<QString, kBoxes> captions = {
-        text(197), text(199), text(272), text(289) + text(290) + QLatin1Char(' ') + text(292), text(285), text(286),
-        text(294), text(296), text(295)};
-    setWindowTitle(text(297));
+        text(kStrRelativeConcentrationCpm),
+        text(kStrRelativeIntegratedCpm),
+        text(kStrMassCSeriesTitle),
+        text(kStrMassConcentration) + text(kStrIntegratedSuffix) + QLatin1Char(' ') + text(kStrMgM3Suffix),
+        text(kStrMassTwaSeriesTitle),
+        text(kStrMassStelSeriesTitle),
+        text(kStrAlarmValueC),
+        text(kStrAlarmValueTwa),
+        text(kStrAlarmValueStel)};
+    setWindowTitle(text(kStrGraphSettingTitle));
     for (int box = 0; box < kBoxes; ++box) m_check[box]->setText(captions[box]);
-    m_ok->setText(text(128));
-    m_cancel->setText(text(129));
+    m_ok->setText(text(kStrOk));
+    m_cancel->setText(text(kStrCancel));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -114,7 +121,8 @@ bool FrmGraphSetting::canClose()
 {
     // Alarm lines alone draw nothing to compare them with, so they do not count as a choice.
     if (checkedCount(kFirstRelative, kLastRelative) + checkedCount(kFirstMass, kLastMass) > 0) return true;
-    ShowMessage(m_platform.messages, ResString(m_state, 300), MsgButtons::Ok, MsgIcon::None, ResString(m_state, 101));
+    ShowMessage(m_platform.messages, ResString(m_state, kStrNoGraphSelected), MsgButtons::Ok, MsgIcon::None,
+                MessageBoxTitle(m_state));
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/TarveloDialog.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "dialogs/FrmHelp.h"
 
-#include "app/AppIcon.h"
-#include "app/Version.h"
+#include "dialogs/AppIcon.h"
+#include "common/Version.h"
 #include "dialogs/FrmSecretform.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
@@ -119,14 +119,14 @@ FrmHelp::FrmHelp(ApplicationState& state, Platform& platform, QWidget* mainWindo
 
 void FrmHelp::ApplyCaptions()
 {
-    const QString title = ResString(m_state, 101);
+    const QString title = ResString(m_state, kStrAppTitle);
     setWindowTitle(title);
     m_lblTitle->setText(title);
     m_lblVersion->setText(VersionText());
     m_lblDescription->setText(QStringLiteral("\n\n") + LegalNotice());
-    m_lblDisclaimer->setText(ResString(m_state, 186));
-    m_cmdOK->setText(ResString(m_state, 128));
-    m_cmdSysInfo->setText(ResString(m_state, 187));
+    m_lblDisclaimer->setText(ResString(m_state, kStrAboutWarning));
+    m_cmdOK->setText(ResString(m_state, kStrOk));
+    m_cmdSysInfo->setText(ResString(m_state, kStrSystemInfo));
     ApplyLanguageFonts(m_state, this);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SystemInfo.h"
+#include "dialogs/SystemInfo.h"
 #include "dialogs/AboutGesture.h"
 #include "dialogs/TarveloDialog.h"
 

@@ -1,9 +1,9 @@
 #include "dialogs/FrmMeasureSetting.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/FieldFocus.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
@@ -106,12 +106,13 @@ void FrmMeasureSetting::buildLayout()
 
 void FrmMeasureSetting::applyCaptions()
 {
-    static constexpr std::pair<int, int> kLabelIds[] = {{1, 154}, {2, 156}, {3, 260}, {4, 273},
-                                                        {5, 167}, {6, 273}, {7, 216}, {8, 168}};
-    setWindowTitle(ResString(m_state, 222));
+    static constexpr std::pair<int, int> kLabelIds[] = {
+        {1, kStrNumberOfMeasuringTimes}, {2, kStrSamplingTimeLabel}, {3, kStrTotalMeasureTime}, {4, kStrHoursSuffix},
+        {5, kStrMinuteSeparator},        {6, kStrHoursSuffix},       {7, kStrSeconds},          {8, kStrSecondSuffix}};
+    setWindowTitle(ResString(m_state, kStrMeasureSettingTitle));
     for (const auto& [label, id] : kLabelIds) m_label[label]->setText(ResString(m_state, id));
-    m_ok->setText(ResString(m_state, 128));
-    m_cancel->setText(ResString(m_state, 129));
+    m_ok->setText(ResString(m_state, kStrOk));
+    m_cancel->setText(ResString(m_state, kStrCancel));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -159,8 +160,8 @@ void FrmMeasureSetting::onLeft(Field field)
 void FrmMeasureSetting::rejectEntry(Field field)
 {
     const FieldRule& rule = field == Field::Number ? kNumberRule : kIntervalRule;
-    ShowMessage(m_platform.messages, ResString(m_state, 220) + QLatin1String(rule.rangeSuffix), MsgButtons::Ok,
-                MsgIcon::Critical, ResString(m_state, 101));
+    ShowMessage(m_platform.messages, ResString(m_state, kStrOverRange) + QLatin1String(rule.rangeSuffix),
+                MsgButtons::Ok, MsgIcon::Critical, MessageBoxTitle(m_state));
     if (field == Field::Number)
         m_state.MeasureNumber = m_copy.measureNumber;
     else

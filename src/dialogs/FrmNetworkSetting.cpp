@@ -1,8 +1,9 @@
 #include "dialogs/FrmNetworkSetting.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "i18n/LanguageFonts.h"
+#include "i18n/StringIds.h"
 #include "i18n/StringTable.h"
 #include "net/NetworkMessages.h"
 #include "net/PasswordFile.h"
@@ -27,17 +28,10 @@ namespace {
 enum Field { Host = 1, Port, CaFile, UserName, Password, Station, Prefix };
 
 // Label and entry ids in the order of the dialog's rows.
-constexpr std::pair<int, int> kRows[] = {{Host, 403},     {Port, 404},    {CaFile, 406}, {UserName, 407},
-                                         {Password, 408}, {Station, 409}, {Prefix, 410}};
-constexpr int kStringTitle = 101;
-constexpr int kStringDialogTitle = 401;
-constexpr int kStringPublish = 402;
-constexpr int kStringTls = 405;
-constexpr int kStringCaFilter = 427;
-constexpr int kStringBrowse = 137;
-constexpr int kStringOk = 128;
-constexpr int kStringCancel = 129;
-constexpr int kStringOutOfRange = 220;
+constexpr std::pair<int, int> kRows[] = {{Host, kStrNetworkHost},         {Port, kStrNetworkPort},
+                                         {CaFile, kStrNetworkCaFile},     {UserName, kStrNetworkUserName},
+                                         {Password, kStrNetworkPassword}, {Station, kStrNetworkStation},
+                                         {Prefix, kStrNetworkTopicPrefix}};
 
 }  // namespace
 
@@ -94,13 +88,13 @@ void FrmNetworkSetting::buildLayout()
 
 void FrmNetworkSetting::applyCaptions()
 {
-    setWindowTitle(ResString(m_state, kStringDialogTitle));
-    m_publish->setText(ResString(m_state, kStringPublish));
-    m_tls->setText(ResString(m_state, kStringTls));
+    setWindowTitle(ResString(m_state, kStrNetworkSettingTitle));
+    m_publish->setText(ResString(m_state, kStrNetworkPublish));
+    m_tls->setText(ResString(m_state, kStrNetworkTls));
     for (const auto& [field, id] : kRows) m_label[field]->setText(ResString(m_state, id));
-    m_caButton->setText(ResString(m_state, kStringBrowse));
-    m_ok->setText(ResString(m_state, kStringOk));
-    m_cancel->setText(ResString(m_state, kStringCancel));
+    m_caButton->setText(ResString(m_state, kStrOptionBrowse));
+    m_ok->setText(ResString(m_state, kStrOk));
+    m_cancel->setText(ResString(m_state, kStrCancel));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -135,8 +129,8 @@ void FrmNetworkSetting::chooseCaFile()
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Open;
     request.initialFolder = QFileInfo(m_text[CaFile]->text()).absolutePath();
-    request.filter = ResString(m_state, kStringCaFilter) + QLatin1String("|*.crt;*.pem|");
-    request.title = ResString(m_state, 406);
+    request.filter = ResString(m_state, kStrCaFileFilter) + QLatin1String("|*.crt;*.pem|");
+    request.title = ResString(m_state, kStrNetworkCaFile);
     if (const std::optional<QString> path = ChooseFile(m_platform.fileDialogs, request)) m_text[CaFile]->setText(*path);
 }
 
@@ -167,8 +161,8 @@ std::optional<NetworkSettings> FrmNetworkSetting::entries()
     }
     if (settings.host.isEmpty()) return refuse(m_text[Host], NetworkMessage::HostEmpty);
     if (!ok || port < 1 || port > 65535) {
-        ShowMessage(m_platform.messages, ResString(m_state, kStringOutOfRange) + QLatin1String("(1-65535)"),
-                    MsgButtons::Ok, MsgIcon::Critical, ResString(m_state, kStringTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrOverRange) + QLatin1String("(1-65535)"), MsgButtons::Ok,
+                    MsgIcon::Critical, MessageBoxTitle(m_state));
         m_text[Port]->setFocus();
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "dialogs/FrmOption.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/FieldFocus.h"
 #include "dialogs/FrmDriveList.h"
@@ -126,16 +126,16 @@ void FrmOption::buildLayout()
 
 void FrmOption::applyCaptions()
 {
-    setWindowTitle(ResString(m_state, 133));
-    m_tab->setTabText(0, ResString(m_state, 133));
-    m_folderLabel->setText(ResString(m_state, 134));
-    m_frame[0]->setTitle(ResString(m_state, 138));
-    m_frame[1]->setTitle(ResString(m_state, 135));
-    m_ok->setText(ResString(m_state, 128));
-    m_cancel->setText(ResString(m_state, 136));
-    m_option[English]->setText(ResString(m_state, 140));
-    m_option[SystemLanguage]->setText(
-        ResString(m_state, m_state.SystemLanguageName == QLatin1String("Chinese") ? 142 : 141));
+    setWindowTitle(ResString(m_state, kStrOptionTitle));
+    m_tab->setTabText(0, ResString(m_state, kStrOptionTitle));
+    m_folderLabel->setText(ResString(m_state, kStrOptionDataFolder));
+    m_frame[0]->setTitle(ResString(m_state, kStrOptionLanguageSelect));
+    m_frame[1]->setTitle(ResString(m_state, kStrOptionModeChange));
+    m_ok->setText(ResString(m_state, kStrOk));
+    m_cancel->setText(ResString(m_state, kStrOptionCancel));
+    m_option[English]->setText(ResString(m_state, kStrOptionEnglish));
+    m_option[SystemLanguage]->setText(ResString(
+        m_state, m_state.SystemLanguageName == QLatin1String("Chinese") ? kStrOptionChinese : kStrOptionJapanese));
     m_option[Run]->setText(QStringLiteral("Run"));
     m_option[Debug]->setText(QStringLiteral("Debug"));
     applyFolderButton();
@@ -150,7 +150,7 @@ void FrmOption::applyFolderButton()
     if (m_state.LanguageNumber == 0 && eastAsianSystem) {
         m_folderButton->setFixedWidth(width(kCaptionButtonTwips));
         m_folderButton->setIcon(QIcon());
-        m_folderButton->setText(ResString(m_state, 137));
+        m_folderButton->setText(ResString(m_state, kStrOptionBrowse));
     } else if (m_state.LanguageNumber == 0 || m_state.LanguageNumber == 1) {
         m_folderButton->setFixedWidth(width(kPictureButtonTwips));
         m_folderButton->setIcon(QIcon(QStringLiteral(":/dialogs/FolderButton.xpm")));
@@ -190,8 +190,8 @@ void FrmOption::confirmChoices()
             close();
             return;
         }
-        const QString question = folder + QLatin1Char('\r') + ResString(m_state, 146);
-        if (ShowMessage(m_platform.messages, question, MsgButtons::OkCancel, MsgIcon::None, ResString(m_state, 101)) ==
+        const QString question = folder + QLatin1Char('\r') + ResString(m_state, kStrFolderCreateQuestion);
+        if (ShowMessage(m_platform.messages, question, MsgButtons::OkCancel, MsgIcon::None, MessageBoxTitle(m_state)) ==
             MsgAnswer::Ok) {
             // One level only: a missing parent is the user's mistake, not something to build silently.
             if (!retrying([&folder] { return QDir().mkdir(folder); })) {
@@ -210,8 +210,8 @@ void FrmOption::confirmChoices()
 bool FrmOption::retrying(const std::function<bool()>& step)
 {
     while (!step()) {
-        if (ShowMessage(m_platform.messages, ResString(m_state, 214), MsgButtons::RetryCancel, MsgIcon::None,
-                        ResString(m_state, 101)) != MsgAnswer::Retry)
+        if (ShowMessage(m_platform.messages, ResString(m_state, kStrDiskNotReady), MsgButtons::RetryCancel,
+                        MsgIcon::None, MessageBoxTitle(m_state)) != MsgAnswer::Retry)
             return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "dialogs/FrmRS232CSetting.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/PortCatalog.h"
 #include "i18n/LanguageFonts.h"
@@ -79,10 +79,10 @@ void FrmRS232CSetting::buildLayout()
 
 void FrmRS232CSetting::applyCaptions()
 {
-    setWindowTitle(ResString(m_state, 127));
-    for (int i = Channel; i <= Flow; ++i) m_label[i]->setText(ResString(m_state, 119 + i));
-    m_ok->setText(ResString(m_state, 128));
-    m_cancel->setText(ResString(m_state, 129));
+    setWindowTitle(ResString(m_state, kStrCommTitle));
+    for (int i = Channel; i <= Flow; ++i) m_label[i]->setText(ResString(m_state, kStrCommChannel + (i - Channel)));
+    m_ok->setText(ResString(m_state, kStrOk));
+    m_cancel->setText(ResString(m_state, kStrCancel));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -97,8 +97,8 @@ void FrmRS232CSetting::findPorts()
         ++found;
     }
     if (found == 0)
-        ShowMessage(m_platform.messages, ResString(m_state, 130), MsgButtons::Ok, MsgIcon::Exclamation,
-                    ResString(m_state, 101));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrNoSerialPort), MsgButtons::Ok, MsgIcon::Exclamation,
+                    MessageBoxTitle(m_state));
 }
 
 void FrmRS232CSetting::fillFixedLists()

@@ -1,6 +1,6 @@
 #include "dialogs/FrmSecretform.h"
 
-#include "app/AppIcon.h"
+#include "dialogs/AppIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "dialogs/TarveloDialog.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 
 #include <QCloseEvent>
 #include <QWindow>

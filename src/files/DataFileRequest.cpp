@@ -1,12 +1,11 @@
 #include "files/DataFileRequest.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 
 namespace tarvelo {
 namespace {
 
-constexpr int kStringAllFiles = 219;
 const QLatin1String kFilters(" (*.*)|*.*|CSV FILE (*.csv)|*.CSV|");
 constexpr int kCsvFilterIndex = 2;
 
@@ -17,7 +16,7 @@ FileDialogRequest DataFileRequest(const ApplicationState& state, FileDialogReque
     FileDialogRequest request;
     request.mode = mode;
     request.initialFolder = state.DefaultFolder;
-    request.filter = ResString(state, kStringAllFiles) + kFilters;
+    request.filter = ResString(state, kStrAllFiles) + kFilters;
     request.selectedFilter = kCsvFilterIndex;
     return request;
 }

@@ -1,10 +1,10 @@
 #include "files/DataSaveLoad.h"
 
-#include "app/ApplicationState.h"
-#include "app/Version.h"
+#include "common/ApplicationState.h"
+#include "common/Version.h"
 #include "files/FileMessages.h"
 #include "files/LineReader.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 #include <QFile>
 #include <QSaveFile>

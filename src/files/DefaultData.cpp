@@ -1,6 +1,6 @@
 #include "files/DefaultData.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "platform/Clock.h"
 #include "platform/LocaleSource.h"
 #include "platform/Platform.h"

@@ -7,13 +7,12 @@
 namespace tarvelo {
 
 namespace {
-constexpr int kApplicationTitle = 101;
 }  // namespace
 
 void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure)
 {
     ShowMessage(platform.messages, ResString(state, static_cast<int>(failure)), MsgButtons::Ok, MsgIcon::None,
-                ResString(state, kApplicationTitle));
+                MessageBoxTitle(state));
 }
 
 }  // namespace tarvelo

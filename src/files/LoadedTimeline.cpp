@@ -1,7 +1,8 @@
 #include "files/LoadedTimeline.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
+#include "i18n/StringIds.h"
 #include "platform/LocaleSource.h"
 
 #include <QDate>
@@ -10,9 +11,6 @@
 
 namespace tarvelo {
 namespace {
-
-constexpr int kDateProblem = 264;
-constexpr int kTimeProblem = 265;
 
 struct TextRange {
     qsizetype position;  // 0-based
@@ -85,7 +83,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
     LoadedTimeline timeline;
     const auto date = loadedDate(dateText);
     if (!date) {
-        timeline.problem = LoadedDataProblem{kDateProblem, dateText};
+        timeline.problem = LoadedDataProblem{kStrDateProblem, dateText};
         return timeline;
     }
     const qint32 count = std::clamp(table.DataCount, 0, std::max(table.Capacity(), 0));
@@ -95,7 +93,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
         const QString& text = table.TimeData[static_cast<std::size_t>(i)];
         const auto value = loadedTimeOfDay(text, timeSeparator, locale);
         if (!value) {
-            timeline.problem = LoadedDataProblem{kTimeProblem, text};
+            timeline.problem = LoadedDataProblem{kStrTimeProblem, text};
             return timeline;
         }
         timeOfDay.push_back(*value);

@@ -1,9 +1,9 @@
 #include "files/ProgramFile.h"
 
-#include "app/ApplicationState.h"
-#include "app/Version.h"
+#include "common/ApplicationState.h"
+#include "common/Version.h"
 #include "files/FileMessages.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "files/ProfileFile.h"
 
 #include <array>

@@ -1,11 +1,11 @@
 #include "files/SettingsFile.h"
 
-#include "app/ApplicationState.h"
-#include "app/Version.h"
+#include "common/ApplicationState.h"
+#include "common/Version.h"
 #include "files/DefaultData.h"
-#include "files/JoinPath.h"
+#include "common/JoinPath.h"
 #include "files/LineReader.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 #include <QFile>
 #include <QSaveFile>

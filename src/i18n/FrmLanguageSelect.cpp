@@ -1,6 +1,6 @@
 #include "i18n/FrmLanguageSelect.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
@@ -56,11 +56,13 @@ FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon,
 
 void FrmLanguageSelect::applyCaptions()
 {
-    setWindowTitle(ResString(m_state, 191));
-    m_label1->setText(ResString(m_state, 192));
-    m_option1->setText(ResString(m_state, 193));
-    m_option2->setText(ResString(m_state, m_state.SystemLanguageName == QLatin1String("Chinese") ? 195 : 194));
-    m_command1->setText(ResString(m_state, 128));
+    setWindowTitle(ResString(m_state, kStrLanguageSelectTitle));
+    m_label1->setText(ResString(m_state, kStrLanguageSelectPrompt));
+    m_option1->setText(ResString(m_state, kStrLanguageSelectEnglish));
+    m_option2->setText(ResString(m_state, m_state.SystemLanguageName == QLatin1String("Chinese")
+                                              ? kStrLanguageSelectChinese
+                                              : kStrLanguageSelectJapanese));
+    m_command1->setText(ResString(m_state, kStrOk));
     ApplyLanguageFonts(m_state, this);
 }
 

@@ -1,8 +1,8 @@
 #include "i18n/Language.h"
 
-#include "app/ApplicationState.h"
-#include "files/JoinPath.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/JoinPath.h"
+#include "common/NumberText.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "i18n/LanguageFonts.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "i18n/Locale.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "platform/Clock.h"
 #include "platform/LocaleSource.h"
@@ -17,12 +17,6 @@ namespace tarvelo {
 namespace {
 
 // String-table ids of the texts used here.
-constexpr int kTitle = 101;
-constexpr int kSetupIncorrect = 221;
-constexpr int kAfternoonJapanese = 247;  // "PM", in Japanese "午後"
-constexpr int kAfternoon = 249;          // "PM"
-constexpr int kStartDateInvalid = 270;
-constexpr int kStartTimeInvalid = 271;
 
 // Positions are counted from 1 like the field positions of the state; 0 means "nowhere".
 qint16 positionOf(const QString& text, QChar c)
@@ -135,9 +129,8 @@ QString twentyFourHourText(const ApplicationState& s, const LocaleSource& locale
     const QString wholeWord = wordFirst ? time.left(firstBlank) : time.mid(lastBlank + 1);
     // The system writes its own afternoon word whatever language the texts are in: with English
     // texts on a Japanese system the table says "PM" while the clock says "午後".
-    const bool afternoon =
-        s.ClockStyle == 0 && (word == ResString(s, kAfternoon) || word == ResString(s, kAfternoonJapanese) ||
-                              (!wholeWord.isEmpty() && wholeWord == locale.settings().pmSymbol));
+    const bool afternoon = s.ClockStyle == 0 && (word == ResString(s, kStrPm) || word == ResString(s, kStrPmJapanese) ||
+                                                 (!wholeWord.isEmpty() && wholeWord == locale.settings().pmSymbol));
 
     const QString& sep = s.TimeSeparator;
     const auto [hourText, minuteStart] = takeUntil(time, wordFirst ? firstBlank + 1 : 0, sep);
@@ -155,7 +148,7 @@ QString twentyFourHourText(const ApplicationState& s, const LocaleSource& locale
 
 void showInvalid(ApplicationState& state, Platform& platform, int id, MsgIcon icon)
 {
-    ShowMessage(platform.messages, ResString(state, id), MsgButtons::Ok, icon, ResString(state, kTitle));
+    ShowMessage(platform.messages, ResString(state, id), MsgButtons::Ok, icon, MessageBoxTitle(state));
 }
 
 }  // namespace
@@ -262,7 +255,7 @@ bool CheckStartDate(ApplicationState& s, Platform& platform)
     const QString& sep = s.DateSeparator;
     if (precededBySeparator(text, laterFields.first, sep) && precededBySeparator(text, laterFields.second, sep))
         return true;
-    showInvalid(s, platform, kSetupIncorrect, MsgIcon::Critical);
+    showInvalid(s, platform, kStrSetupIncorrect, MsgIcon::Critical);
     return false;
 }
 
@@ -282,7 +275,7 @@ bool CheckStartDateTime(ApplicationState& s, Platform& platform, qint16& skipA, 
         // The system clock reads whole seconds; a start at this very second is still valid.
         const QTime current(now.time().hour(), now.time().minute(), now.time().second());
         if (!startTime || *startTime >= current) return true;
-        showInvalid(s, platform, kStartTimeInvalid, MsgIcon::None);
+        showInvalid(s, platform, kStrStartTimeInvalid, MsgIcon::None);
         skipB = 1;
         return false;
     }
@@ -291,7 +284,7 @@ bool CheckStartDateTime(ApplicationState& s, Platform& platform, qint16& skipA, 
     if (s.YearDigits == 2 && normalized.startsWith(QLatin1String("00"))) return true;
     if (s.YearDigits != 2 && s.YearDigits != 4) return true;
     if (!startDate || *startDate >= now.date()) return true;
-    showInvalid(s, platform, kStartDateInvalid, MsgIcon::None);
+    showInvalid(s, platform, kStrStartDateInvalid, MsgIcon::None);
     return false;
 }
 

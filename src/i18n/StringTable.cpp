@@ -1,6 +1,6 @@
 #include "i18n/StringTable.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 
 #include <QFile>
 #include <QHash>
@@ -36,9 +36,10 @@ const QHash<int, Entry>& table()
         const auto lines = QStringView(content).split(u'\n');
         for (qsizetype i = 1; i < lines.size(); ++i) {  // line 0 holds the column names
             if (lines[i].isEmpty()) continue;
+            // id, name (the code's, see i18n/StringIds.h), English, Japanese
             const auto fields = lines[i].split(u'\t');
-            if (fields.size() != 3) qFatal("string table line %lld is damaged", static_cast<long long>(i + 1));
-            result.insert(fields[0].toInt(), Entry{unescape(fields[1]), unescape(fields[2])});
+            if (fields.size() != 4) qFatal("string table line %lld is damaged", static_cast<long long>(i + 1));
+            result.insert(fields[0].toInt(), Entry{unescape(fields[2]), unescape(fields[3])});
         }
         return result;
     }();
@@ -74,6 +75,11 @@ QString ResString(const ApplicationState& state, int id)
     if (key >= kFirstId + kEnglishOffset && key <= lastId() + kEnglishOffset) return EnglishText(key - kEnglishOffset);
     if (key < kFirstId || key > lastId()) return QString();
     return state.SystemLanguageName == QLatin1String("Japanese") ? JapaneseText(key) : EnglishText(key);
+}
+
+QString MessageBoxTitle(const ApplicationState& state)
+{
+    return ResString(state, kStrAppTitle);
 }
 
 }  // namespace tarvelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/StringIds.h"
+
 #include <QString>
 
 namespace tarvelo {
@@ -9,6 +11,10 @@ struct ApplicationState;
 // The text of string-table id + LanguageOffset. The table's ids (101 up) give the Japanese text on a
 // Japanese system and the English one elsewhere; the same ids plus 10000 always give the English text.
 QString ResString(const ApplicationState& state, int id);
+
+// The title of the program's message boxes: the application's name, in the language of ResString. (The
+// instrument settings window's own checks show that window's title instead.)
+QString MessageBoxTitle(const ApplicationState& state);
 
 // The raw table entries, for the tests and for tools that list every text.
 QString EnglishText(int id);

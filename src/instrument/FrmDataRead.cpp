@@ -1,7 +1,7 @@
 #include "instrument/FrmDataRead.h"
 
-#include "app/AppIcon.h"
-#include "files/NumberForm.h"
+#include "dialogs/AppIcon.h"
+#include "common/NumberText.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "instrument/RecordGrid.h"
@@ -32,20 +32,6 @@ namespace tarvelo {
 namespace {
 
 using Outcome = StoredDataReader::Outcome;
-
-constexpr int kTitle = 101;
-constexpr int kWindowTitle = 182;
-constexpr int kTotalLabel = 183;
-constexpr int kReadingIdLabel = 184;
-constexpr int kSendCaption = 185;
-constexpr int kCloseCaption = 162;
-constexpr int kDateTimeHeading = 202;
-constexpr int kCountHeading = 203;
-constexpr int kKFactorHeading = 277;
-constexpr int kLinkError = 218;
-constexpr int kOverRange = 220;
-constexpr int kSetupIncorrect = 221;
-constexpr int kNoData = 245;
 
 // The progress texts of the status panel are the same in every language.
 const QLatin1String kHeaderReading(" Header Reading");
@@ -215,13 +201,13 @@ void FrmDataRead::buildControls()
 
 void FrmDataRead::ApplyCaptions()
 {
-    setWindowTitle(ResString(m_state, kWindowTitle));
-    Label1->setText(ResString(m_state, kTotalLabel));
-    Label2->setText(ResString(m_state, kReadingIdLabel));
-    Command1->setText(ResString(m_state, kSendCaption));
-    Command2->setText(ResString(m_state, kCloseCaption));
-    vaSpread1->setHeadings(
-        {ResString(m_state, kDateTimeHeading), ResString(m_state, kCountHeading), ResString(m_state, kKFactorHeading)});
+    setWindowTitle(ResString(m_state, kStrReadDataTitle));
+    Label1->setText(ResString(m_state, kStrTotalIds));
+    Label2->setText(ResString(m_state, kStrReadingId));
+    Command1->setText(ResString(m_state, kStrSendRead));
+    Command2->setText(ResString(m_state, kStrClose));
+    vaSpread1->setHeadings({ResString(m_state, kStrDateTimeHeading), ResString(m_state, kStrCountHeading),
+                            ResString(m_state, kStrKFactorHeading)});
     vaSpread1->setColumnWidth(0, kDateTimeColumnWidth);
     vaSpread1->setColumnWidth(1, kCountColumnWidth);
     ApplyLanguageFonts(m_state, this);
@@ -266,8 +252,8 @@ void FrmDataRead::ReadHeaders()
     if (RecordCount == 0) {
         const ActivityScope activity(m_activity, Activity::Closing);
         clearStatus();
-        ShowMessage(m_platform.messages, ResString(m_state, kNoData), MsgButtons::Ok, MsgIcon::None,
-                    ResString(m_state, kTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrNoData), MsgButtons::Ok, MsgIcon::None,
+                    MessageBoxTitle(m_state));
         m_link.ClosePort();
         closeSoon();
         return;
@@ -397,8 +383,8 @@ void FrmDataRead::showLinkError()
         Command1->setEnabled(true);
         Command2->setEnabled(true);
         m_link.ClosePort();
-        ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
-                    ResString(m_state, kTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
+                    MessageBoxTitle(m_state));
     }
     closeSoon();
 }
@@ -435,8 +421,8 @@ void FrmDataRead::onText2Change()
     } else {
         CurrentRecord = UpDown1->minimum();
         Text2->setText(QString::number(CurrentRecord));
-        ShowMessage(m_platform.messages, ResString(m_state, kSetupIncorrect), MsgButtons::Ok, MsgIcon::Critical,
-                    ResString(m_state, kTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrSetupIncorrect), MsgButtons::Ok, MsgIcon::Critical,
+                    MessageBoxTitle(m_state));
     }
     vaSpread1->setActiveRow(CurrentRecord);
     const QSignalBlocker quiet(UpDown1);
@@ -459,8 +445,8 @@ bool FrmDataRead::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leftByUser = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         if (leftByUser && (CurrentRecord < UpDown1->minimum() || CurrentRecord > UpDown1->maximum())) {
-            ShowMessage(m_platform.messages, ResString(m_state, kOverRange), MsgButtons::Ok, MsgIcon::Critical,
-                        ResString(m_state, kTitle));
+            ShowMessage(m_platform.messages, ResString(m_state, kStrOverRange), MsgButtons::Ok, MsgIcon::Critical,
+                        MessageBoxTitle(m_state));
             QTimer::singleShot(0, Text2, [this] { Text2->setFocus(Qt::OtherFocusReason); });
         }
     }

@@ -1,6 +1,6 @@
 #include "instrument/FrmTarveloSetting.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "files/ProgramFile.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/Locale.h"
@@ -36,13 +36,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kTitle = 101;
-constexpr int kWindowTitle = 161;
-constexpr int kLinkError = 218;
-constexpr int kAllFiles = 219;
-constexpr int kSetupIncorrect = 221;
-constexpr int kCompleted = 263;
-
 constexpr int kClockTab = 1;
 constexpr int kClockIntervalMs = 1000;
 
@@ -52,13 +45,16 @@ struct Caption {
     int id;
 };
 constexpr Caption kCaptions[] = {
-    {"Label1", 168},   {"Label2", 156},   {"Label3", 260},   {"Label5", 157},  {"Label6", 166},   {"Label7", 167},
-    {"Label8", 168},   {"Label9", 168},   {"Label13", 167},  {"Label14", 167}, {"Label27", 257},  {"Command1", 159},
-    {"Command6", 162}, {"Label15", 170},  {"Label16", 172},  {"Label17", 171}, {"Label18", 173},  {"Label19", 174},
-    {"Label20", 174},  {"Command3", 175}, {"Command4", 176}, {"Label21", 178}, {"Command5", 179},
+    {"Label1", kStrSecondSuffix},     {"Label2", kStrSamplingTimeLabel}, {"Label3", kStrTotalMeasureTime},
+    {"Label5", kStrStartTimeLabel},   {"Label6", kStrHourSeparator},     {"Label7", kStrMinuteSeparator},
+    {"Label8", kStrSecondSuffix},     {"Label9", kStrSecondSuffix},      {"Label13", kStrMinuteSeparator},
+    {"Label14", kStrMinuteSeparator}, {"Label27", kStrNumberOfMeasure},  {"Command1", kStrSendProgram},
+    {"Command6", kStrClose},          {"Label15", kStrSystemDate},       {"Label16", kStrInstrumentDate},
+    {"Label17", kStrSystemTime},      {"Label18", kStrInstrumentTime},   {"Label19", kStrCopyArrow},
+    {"Label20", kStrCopyArrow},       {"Command3", kStrSendClock},       {"Command4", kStrRefresh},
+    {"Label21", kStrKFactorLabel},    {"Command5", kStrSendKFactor},
 };
-constexpr int kTabCaptions[] = {147, 169, 177};
-constexpr int kStartDateLabel = 215;
+constexpr int kTabCaptions[] = {kStrTabCalculation, kStrTabInstrumentClock, kStrTabKFactor};
 
 // The File menu keeps its Japanese texts in both languages.
 const char* const kMenuFileText = "ファイル(&F)";
@@ -339,12 +335,12 @@ void FrmTarveloSetting::buildControls()
 
 void FrmTarveloSetting::ApplyCaptions()
 {
-    setWindowTitle(ResString(m_state, kWindowTitle));
+    setWindowTitle(ResString(m_state, kStrInstrumentSettingTitle));
     for (int tab = 0; tab < SSTab1->count(); ++tab) SSTab1->setTabText(tab, ResString(m_state, kTabCaptions[tab]));
     for (const Caption& caption : kCaptions)
         findChild<QWidget*>(QLatin1String(caption.control))->setProperty("text", ResString(m_state, caption.id));
     findChild<QLabel*>(QStringLiteral("Label4"))
-        ->setText(ResString(m_state, kStartDateLabel) + u'(' + m_state.ShortDateFormat + QStringLiteral("):"));
+        ->setText(ResString(m_state, kStrStartDateLabel) + u'(' + m_state.ShortDateFormat + QStringLiteral("):"));
     MenuFile->setTitle(QString::fromUtf8(kMenuFileText));
     MenuOpen->setText(QString::fromUtf8(kMenuOpenText));
     MenuSave->setText(QString::fromUtf8(kMenuSaveText));
@@ -416,7 +412,7 @@ void FrmTarveloSetting::onProgramBoxEdited(ProgramBox& entry)
             break;
         case TypedEntry::Rejected:
             ShowMessage(m_platform.messages, RangeMessage(m_state, *entry.range), MsgButtons::Ok, MsgIcon::Critical,
-                        ResString(m_state, kWindowTitle));
+                        ResString(m_state, kStrInstrumentSettingTitle));
             m_state.*entry.variable = entry.restore;
             break;
     }
@@ -431,13 +427,13 @@ bool FrmTarveloSetting::leaveProgramBox(ProgramBox& entry)
     }
     if (!AcceptedOnLeaving(*entry.range, m_state.*entry.variable)) {
         ShowMessage(m_platform.messages, RangeMessage(m_state, *entry.range), MsgButtons::Ok, MsgIcon::Critical,
-                    ResString(m_state, kWindowTitle));
+                    ResString(m_state, kStrInstrumentSettingTitle));
         keepFocusIn(entry.box);
         return false;
     }
     const bool samplingBox = entry.box == Text2 || entry.box == Text3;
     if (samplingBox && SamplingTimeIsZero(m_state.DustMeasureTime_Minute, m_state.DustMeasureTime_Second)) {
-        showSetupError(kSetupIncorrect);
+        showSetupError(kStrSetupIncorrect);
         keepFocusIn(entry.box);
         return false;
     }
@@ -452,7 +448,7 @@ void FrmTarveloSetting::onKFactorEdited()
         return;
     }
     ShowMessage(m_platform.messages, RangeMessage(m_state, kKFactorEntry), MsgButtons::Ok, MsgIcon::Critical,
-                ResString(m_state, kWindowTitle));
+                ResString(m_state, kStrInstrumentSettingTitle));
     m_state.TarveloKFactor = SavedKFactor;
     ShowKFactor();
 }
@@ -461,7 +457,7 @@ bool FrmTarveloSetting::leaveKFactorBox()
 {
     if (AcceptedOnLeaving(kKFactorEntry, m_state.TarveloKFactor)) return true;
     ShowMessage(m_platform.messages, RangeMessage(m_state, kKFactorEntry), MsgButtons::Ok, MsgIcon::Critical,
-                ResString(m_state, kWindowTitle));
+                ResString(m_state, kStrInstrumentSettingTitle));
     keepFocusIn(Text9);
     return false;
 }
@@ -474,7 +470,7 @@ bool FrmTarveloSetting::leaveStartDateBox()
     if (!CheckStartDateTime(m_state, m_platform, skipWhileLoading, noTimeRejection, 0)) return false;
     if (!CheckStartDate(m_state, m_platform)) return false;
     if (StartDateInCalendar(m_state)) return true;
-    showSetupError(kSetupIncorrect);
+    showSetupError(kStrSetupIncorrect);
     return false;
 }
 
@@ -550,7 +546,7 @@ void FrmTarveloSetting::SendProgram()
             // would reach the instrument as a malformed program.
             if (!ProgramParametersWellFormed(parameters)) {
                 busy.release();
-                showSetupError(kSetupIncorrect);
+                showSetupError(kStrSetupIncorrect);
                 return;
             }
             if (m_link.SendCommand('P', parameters) != InstrumentLink::Exchange::Acknowledged) {
@@ -560,8 +556,8 @@ void FrmTarveloSetting::SendProgram()
             }
         }
         busy.release();
-        ShowMessage(m_platform.messages, ResString(m_state, kCompleted), MsgButtons::Ok, MsgIcon::None,
-                    ResString(m_state, kTitle));
+        ShowMessage(m_platform.messages, ResString(m_state, kStrCompleted), MsgButtons::Ok, MsgIcon::None,
+                    MessageBoxTitle(m_state));
     });
 }
 
@@ -655,7 +651,7 @@ std::optional<QString> FrmTarveloSetting::chooseProgramFile(FileDialogRequest::M
     FileDialogRequest request;
     request.mode = mode;
     request.initialFolder = m_state.DefaultFolder;
-    request.filter = ResString(m_state, kAllFiles) + QLatin1String(kProgramFileFilter);
+    request.filter = ResString(m_state, kStrAllFiles) + QLatin1String(kProgramFileFilter);
     request.selectedFilter = kProgramFileFilterIndex;
     return ChooseFile(m_platform.fileDialogs, request);
 }
@@ -710,14 +706,14 @@ void FrmTarveloSetting::changeEvent(QEvent* event)
 
 void FrmTarveloSetting::showLinkError()
 {
-    ShowMessage(m_platform.messages, ResString(m_state, kLinkError), MsgButtons::Ok, MsgIcon::None,
-                ResString(m_state, kTitle));
+    ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
+                MessageBoxTitle(m_state));
 }
 
 void FrmTarveloSetting::showSetupError(int stringId)
 {
     ShowMessage(m_platform.messages, ResString(m_state, stringId), MsgButtons::Ok, MsgIcon::Critical,
-                ResString(m_state, kWindowTitle));
+                ResString(m_state, kStrInstrumentSettingTitle));
 }
 
 }  // namespace tarvelo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "dialogs/TarveloDialog.h"
 #include "instrument/SettingEntries.h"
 #include "platform/FileDialog.h"

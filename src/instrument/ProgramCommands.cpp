@@ -1,6 +1,6 @@
 #include "instrument/ProgramCommands.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 
 #include <QRegularExpression>
 

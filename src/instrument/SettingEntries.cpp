@@ -1,14 +1,12 @@
 #include "instrument/SettingEntries.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "instrument/ProgramCommands.h"
 
 namespace tarvelo {
 namespace {
-
-constexpr int kOverRangeText = 220;
 
 bool InRange(double value, double low, double high)
 {
@@ -43,7 +41,7 @@ bool SamplingTimeIsZero(double minutes, double seconds)
 
 QString RangeMessage(const ApplicationState& state, const EntryRange& range)
 {
-    return ResString(state, kOverRangeText) + QLatin1String(range.suffix);
+    return ResString(state, kStrOverRange) + QLatin1String(range.suffix);
 }
 
 bool StartDateInCalendar(const ApplicationState& state)

@@ -1,9 +1,9 @@
 #include "instrument/StoredDataReader.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
-#include "files/JoinPath.h"
-#include "files/NumberForm.h"
+#include "common/JoinPath.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
 #include "measure/DataRecord.h"
@@ -70,10 +70,6 @@ constexpr int kDebugSampleCounts = 1000;   // 0 to 999 samples
 constexpr int kDebugRelativeValues = 100;  // 0 to 99 CPM
 constexpr double kDebugMassRange = 3;
 const QLatin1String kDebugKFactor("1.2");
-
-constexpr int kTitle = 101;
-constexpr int kOverwriteQuestion = 237;
-constexpr int kNoFileName = 301;
 
 constexpr qint32 kMaxSampleCount = 99999;  // five digits in the header
 
@@ -276,17 +272,17 @@ StoredDataReader::Outcome StoredDataReader::inventSamples(qint32 count)
 
 std::optional<QString> StoredDataReader::TargetPath(const RecordHeader& header)
 {
-    const QString title = ResString(m_state, kTitle);
+    const QString title = MessageBoxTitle(m_state);
     const std::optional<QString> name = ReadoutFileName(header);
     if (!name) {
         ShowMessage(m_platform.messages,
-                    ResString(m_state, kNoFileName) + QLatin1Char('\n') + header.startDate + QLatin1Char(' ') +
-                        header.startTime,
+                    ResString(m_state, kStrRecordNameInvalid) + QLatin1Char('\n') + header.startDate +
+                        QLatin1Char(' ') + header.startTime,
                     MsgButtons::Ok, MsgIcon::Exclamation, title);
         return std::nullopt;
     }
     const QString path = JoinPath(m_state.DefaultFolder, *name);
-    if (QFileInfo::exists(path) && ShowMessage(m_platform.messages, ResString(m_state, kOverwriteQuestion),
+    if (QFileInfo::exists(path) && ShowMessage(m_platform.messages, ResString(m_state, kStrOverwriteQuestion),
                                                MsgButtons::OkCancel, MsgIcon::None, title) != MsgAnswer::Ok)
         return std::nullopt;
     return path;

@@ -1,6 +1,6 @@
 #include "instrument/StoredRecords.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 namespace tarvelo {
 namespace {

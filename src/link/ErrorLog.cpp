@@ -1,7 +1,7 @@
 #include "link/ErrorLog.h"
 
-#include "app/ApplicationState.h"
-#include "files/JoinPath.h"
+#include "common/ApplicationState.h"
+#include "common/JoinPath.h"
 #include "platform/Clock.h"
 #include "platform/LocaleSource.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "link/InstrumentLink.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "link/ErrorLog.h"
 #include "link/RS232C.h"
 #include "platform/SerialPort.h"

@@ -1,6 +1,6 @@
 #include "link/RS232C.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
 #include "platform/MessageBox.h"
@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kReceiveBufferSize = 10240;
 constexpr int kTextInput = 0;
-constexpr int kStringNotUsed = 217;
-constexpr int kStringTitle = 101;
 
 QString SettingsText(const ApplicationState& state)
 {
@@ -46,8 +44,8 @@ bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
     }
     if (!opened) {
         qCInfo(lcLink) << "cannot open" << state.RsPort << port.ErrorText();
-        ShowMessage(platform.messages, state.RsPort + ResString(state, kStringNotUsed), MsgButtons::Ok, MsgIcon::None,
-                    ResString(state, kStringTitle));
+        ShowMessage(platform.messages, state.RsPort + ResString(state, kStrPortNotUsed), MsgButtons::Ok, MsgIcon::None,
+                    MessageBoxTitle(state));
         return false;
     }
     port.DiscardInBuffer();

@@ -1,7 +1,7 @@
 #include "measure/AlarmValueBox.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "measure/AlarmValueInput.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"

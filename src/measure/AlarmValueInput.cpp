@@ -1,6 +1,6 @@
 #include "measure/AlarmValueInput.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 
 namespace tarvelo {
@@ -28,12 +28,12 @@ bool AlarmValueMayLeave(double variable)
 
 QString AlarmRangeMessage(const ApplicationState& state)
 {
-    return ResString(state, 220) + QStringLiteral("(0.001-10)");
+    return ResString(state, kStrOverRange) + QStringLiteral("(0.001-10)");
 }
 
 QString AlarmRangeTitle(const ApplicationState& state)
 {
-    return ResString(state, 161);
+    return ResString(state, kStrInstrumentSettingTitle);
 }
 
 }  // namespace tarvelo

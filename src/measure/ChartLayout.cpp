@@ -1,6 +1,6 @@
 #include "measure/ChartLayout.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
@@ -27,8 +27,13 @@ const QString kTimeLabels = QStringLiteral("hh:nn:ss");
 // Table: column headings, each a list of string ids whose texts are joined by CR LF; ids in one
 // piece are joined directly.
 const std::vector<std::vector<std::vector<int>>> kHeadings{
-    {{196}},        {{288}, {291}},        {{289, 293}, {292}},   {{198}, {278}},
-    {{198}, {279}}, {{288}, {290}, {291}}, {{289}, {290}, {292}},
+    {{kStrTimeHeading}},
+    {{kStrRelativeConcentration}, {kStrCpmSuffix}},
+    {{kStrMassConcentration, kStrCSuffix}, {kStrMgM3Suffix}},
+    {{kStrMassConcentrationMgM3}, {kStrTwaSuffix}},
+    {{kStrMassConcentrationMgM3}, {kStrStelSuffix}},
+    {{kStrRelativeConcentration}, {kStrIntegratedSuffix}, {kStrCpmSuffix}},
+    {{kStrMassConcentration}, {kStrIntegratedSuffix}, {kStrMgM3Suffix}},
 };
 
 struct SeriesTitle {
@@ -36,8 +41,14 @@ struct SeriesTitle {
     std::vector<int> ids;  // empty: the series is switched off
 };
 
-const std::vector<SeriesTitle> kRelativeLayout{{0, {231}}, {1, {}}, {2, {}}, {3, {}}, {4, {232}}, {5, {}}};
-const std::vector<SeriesTitle> kMassLayout{{0, {}}, {1, {272}}, {2, {285}}, {3, {286}}, {4, {}}, {5, {289, 290, 292}}};
+const std::vector<SeriesTitle> kRelativeLayout{{0, {kStrRelativeSeriesTitle}},           {1, {}}, {2, {}}, {3, {}},
+                                               {4, {kStrRelativeIntegratedSeriesTitle}}, {5, {}}};
+const std::vector<SeriesTitle> kMassLayout{{0, {}},
+                                           {1, {kStrMassCSeriesTitle}},
+                                           {2, {kStrMassTwaSeriesTitle}},
+                                           {3, {kStrMassStelSeriesTitle}},
+                                           {4, {}},
+                                           {5, {kStrMassConcentration, kStrIntegratedSuffix, kStrMgM3Suffix}}};
 
 QString joined(const ApplicationState& state, const std::vector<int>& ids)
 {
@@ -80,7 +91,7 @@ void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, c
                                                                 : kLegendPoints));
     chart.setHeaderFont(withFace(chart.headerFont(), chinesePoints));
     chart.setLeftAxisTitleFont(withFace(chart.leftAxisTitleFont(), chinesePoints));
-    chart.setHeaderText(ResString(state, 233));
+    chart.setHeaderText(ResString(state, kStrChartHeader));
 
     if (relativeCount != 0)
         applySeriesLayout(state, chart, kRelativeLayout);
@@ -93,11 +104,11 @@ void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, c
     if (relativeCount != 0) {
         chart.setLeftAxisIncrement(1.0);
         chart.setLeftAxis(0.0, 50.0);
-        chart.setLeftAxisTitle(ResString(state, 197));
+        chart.setLeftAxisTitle(ResString(state, kStrRelativeConcentrationCpm));
     } else {
         chart.setLeftAxisIncrement(0.001);
         chart.setLeftAxis(0.0, 0.01);
-        chart.setLeftAxisTitle(ResString(state, 198));
+        chart.setLeftAxisTitle(ResString(state, kStrMassConcentrationMgM3));
     }
 
     const double now = ToDayFraction(clock.now().time());

@@ -1,7 +1,7 @@
 #include "measure/DataRecord.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "measure/RandomSource.h"
 
 #include <algorithm>

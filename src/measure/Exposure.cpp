@@ -1,6 +1,6 @@
 #include "measure/Exposure.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

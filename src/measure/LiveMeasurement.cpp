@@ -1,8 +1,8 @@
 #include "measure/LiveMeasurement.h"
 
-#include "app/ApplicationState.h"
-#include "app/SaveQuestion.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "measure/SaveQuestion.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
 #include "measure/ChartRules.h"
@@ -41,12 +41,6 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kStartAcknowledgement = QByteArrayLiteral("AD\r\n");
 const QString kAcknowledgementLogName = QStringLiteral("D Command");
 const QString kRecordLogName = QStringLiteral("D Command Data Read");
-
-constexpr int kStringTitle = 101;
-constexpr int kStringInstrumentSetting = 161;
-constexpr int kStringLinkError = 218;
-constexpr int kStringOutOfRange = 220;
-constexpr int kStringNoSamples = 234;
 
 }  // namespace
 
@@ -94,13 +88,13 @@ void LiveMeasurement::start()
     ApplicationState& s = m_state;
     if (!AlarmsInOrder(s)) {
         ShowMessage(m_platform.messages, AlarmOrderMessage(s), MsgButtons::Ok, MsgIcon::Critical,
-                    ResString(s, kStringInstrumentSetting));
+                    ResString(s, kStrInstrumentSettingTitle));
         emit alarmOrderRejected();
         return;
     }
     if (!MeasurementSettingsInRange(s)) {
-        ShowMessage(m_platform.messages, ResString(s, kStringOutOfRange), MsgButtons::Ok, MsgIcon::Critical,
-                    ResString(s, kStringTitle));
+        ShowMessage(m_platform.messages, ResString(s, kStrOverRange), MsgButtons::Ok, MsgIcon::Critical,
+                    MessageBoxTitle(s));
         return;
     }
     stopTimers();
@@ -118,8 +112,8 @@ void LiveMeasurement::start()
 
     const qint32 n = static_cast<qint32>(RoundHalfEven(s.MeasureNumber));
     if (n == 0) {
-        ShowMessage(m_platform.messages, ResString(s, kStringNoSamples), MsgButtons::Ok, MsgIcon::Critical,
-                    ResString(s, kStringTitle));
+        ShowMessage(m_platform.messages, ResString(s, kStrNoSamples), MsgButtons::Ok, MsgIcon::Critical,
+                    MessageBoxTitle(s));
         emit pointerRequested(Pointer::Default);
         setState(State::Idle);
         --m_busy;
@@ -364,8 +358,8 @@ void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
     m_counters.StopRequested = 1;
     stopTimers();
     m_state.Table.DataCount = m_counters.CompletedSamples;
-    ShowMessage(m_platform.messages, ResString(m_state, kStringLinkError), MsgButtons::Ok, MsgIcon::None,
-                ResString(m_state, kStringTitle));
+    ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
+                MessageBoxTitle(m_state));
 }
 
 void LiveMeasurement::continueOrFinish()

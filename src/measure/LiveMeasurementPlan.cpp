@@ -1,7 +1,7 @@
 #include "measure/LiveMeasurementPlan.h"
 
-#include "app/ApplicationState.h"
-#include "files/NumberForm.h"
+#include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 
 #include <array>
@@ -69,8 +69,8 @@ bool AlarmsInOrder(const ApplicationState& state)
 
 QString AlarmOrderMessage(const ApplicationState& state)
 {
-    return ResString(state, 220) + QStringLiteral("\r\n\r\n") + ResString(state, 282) + QStringLiteral(" > ") +
-           ResString(state, 281) + QStringLiteral(" > ") + ResString(state, 280);
+    return ResString(state, kStrOverRange) + QStringLiteral("\r\n\r\n") + ResString(state, kStrTlvC) +
+           QStringLiteral(" > ") + ResString(state, kStrTlvStel) + QStringLiteral(" > ") + ResString(state, kStrTlvTwa);
 }
 
 bool MeasurementSettingsInRange(const ApplicationState& state)

@@ -1,9 +1,9 @@
 #include "measure/LiveView.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "measure/MeasurementTableModel.h"
-#include "measure/Resources.h"
+#include "measure/AlarmBitmaps.h"
 #include "platform/Chart.h"
 #include "platform/Grid.h"
 
@@ -14,8 +14,6 @@ namespace tarvelo {
 namespace {
 
 constexpr double kPlaceholderValue = 1000;
-constexpr int kZoomOnCaption = 226;
-constexpr int kZoomOffCaption = 227;
 const QColor kAlarmLineColour(255, 0, 0);
 const QString kTableFace = QStringLiteral("MS PGothic");
 
@@ -128,15 +126,15 @@ void LiveView::integratedViewClicked(bool ticked)
 
 void LiveView::zoomButtonClicked(QAbstractButton& button, QWidget& window)
 {
-    if (button.text() == ResString(m_state, kZoomOnCaption)) {
+    if (button.text() == ResString(m_state, kStrZoomOn)) {
         m_chart.setZoomMode(true);
         window.setCursor(ZoomCursor());
-        button.setText(ResString(m_state, kZoomOffCaption));
+        button.setText(ResString(m_state, kStrZoomOff));
     } else {
         m_chart.undoZoom();
         m_chart.setZoomMode(false);
         window.unsetCursor();
-        button.setText(ResString(m_state, kZoomOnCaption));
+        button.setText(ResString(m_state, kStrZoomOn));
     }
 }
 
@@ -144,7 +142,7 @@ void LiveView::switchZoomOff(QAbstractButton& button)
 {
     m_chart.undoZoom();
     m_chart.setZoomMode(false);
-    button.setText(ResString(m_state, kZoomOnCaption));
+    button.setText(ResString(m_state, kStrZoomOn));
 }
 
 void LiveView::drawAlarmLines(const ChartCanvas& canvas) const

@@ -1,7 +1,7 @@
 #include "measure/RecoveryFile.h"
 
-#include "files/JoinPath.h"
-#include "files/NumberForm.h"
+#include "common/JoinPath.h"
+#include "common/NumberText.h"
 
 #include <QFileInfo>
 #include <QLocale>

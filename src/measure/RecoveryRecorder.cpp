@@ -1,6 +1,6 @@
 #include "measure/RecoveryRecorder.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "platform/Clock.h"
 
 #include <QLoggingCategory>

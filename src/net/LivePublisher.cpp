@@ -1,6 +1,6 @@
 #include "net/LivePublisher.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "net/NetworkMessages.h"
 #include "net/SampleCopy.h"

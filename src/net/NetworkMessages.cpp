@@ -1,5 +1,6 @@
 #include "net/NetworkMessages.h"
 
+#include "i18n/StringIds.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -7,35 +8,25 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kStringTitle = 101;
-constexpr int kStringConnected = 411;
-constexpr int kStringConnecting = 412;
-constexpr int kStringReconnecting = 413;
-constexpr int kStringWaiting = 414;
-constexpr int kStringHostNotFound = 415;
-constexpr int kStringLoginRefused = 416;
-constexpr int kStringCertificateRejected = 417;
-constexpr int kStringPasswordNotUsed = 418;
-
 int MessageId(NetworkMessage message)
 {
     switch (message) {
         case NetworkMessage::LoginRefused:
-            return 419;
+            return kStrBrokerLoginRefused;
         case NetworkMessage::CertificateRejected:
-            return 420;
+            return kStrBrokerCertificateRejected;
         case NetworkMessage::PasswordFileTooOpen:
-            return 421;
+            return kStrPasswordFileTooOpen;
         case NetworkMessage::PasswordFileUnreadable:
-            return 422;
+            return kStrPasswordFileUnreadable;
         case NetworkMessage::SettingsNotSaved:
-            return 423;
+            return kStrNetworkSettingsNotSaved;
         case NetworkMessage::InvalidTopicNames:
-            return 424;
+            return kStrTopicNamesInvalid;
         case NetworkMessage::CaFileUnreadable:
-            return 425;
+            return kStrCaFileUnreadable;
         case NetworkMessage::HostEmpty:
-            return 426;
+            return kStrBrokerHostEmpty;
     }
     return 0;
 }
@@ -44,24 +35,24 @@ int StateId(const LinkSnapshot& link)
 {
     switch (link.problem) {
         case LinkProblem::HostNotFound:
-            return kStringHostNotFound;
+            return kStrLinkHostNotFound;
         case LinkProblem::LoginRefused:
-            return kStringLoginRefused;
+            return kStrLinkLoginRefused;
         case LinkProblem::CertificateRejected:
-            return kStringCertificateRejected;
+            return kStrLinkCertificateRejected;
         case LinkProblem::None:
         case LinkProblem::Refused:
             break;
     }
     switch (link.state) {
         case LinkState::Connected:
-            return kStringConnected;
+            return kStrLinkConnected;
         case LinkState::Connecting:
-            return kStringConnecting;
+            return kStrLinkConnecting;
         case LinkState::Reconnecting:
-            return kStringReconnecting;
+            return kStrLinkReconnecting;
     }
-    return kStringConnecting;
+    return kStrLinkConnecting;
 }
 
 }  // namespace
@@ -70,14 +61,14 @@ void ShowNetworkMessage(const ApplicationState& state, Platform& platform, Netwo
 {
     QString text = ResString(state, MessageId(message));
     if (text.contains(QLatin1String("%1"))) text = text.arg(path);
-    ShowMessage(platform.messages, text, MsgButtons::Ok, MsgIcon::Critical, ResString(state, kStringTitle));
+    ShowMessage(platform.messages, text, MsgButtons::Ok, MsgIcon::Critical, MessageBoxTitle(state));
 }
 
-QString LinkStatusText(const ApplicationState& state, const std::optional<LinkSnapshot>& link, bool publishing)
+QString LinkStatusText(const ApplicationState& state, const std::optional<LinkSnapshot>& link)
 {
-    if (!link || !publishing) return QString();
+    if (!link) return QString();
     QString text = ResString(state, StateId(*link));
-    if (link->waitingSamples > 0) text += ResString(state, kStringWaiting).arg(link->waitingSamples);
+    if (link->waitingSamples > 0) text += ResString(state, kStrLinkSamplesWaiting).arg(link->waitingSamples);
     return text;
 }
 

@@ -28,6 +28,6 @@ void ShowNetworkMessage(const ApplicationState& state, Platform& platform, Netwo
 
 // The status bar's text for the link: connected, connecting or reconnecting, why it does not
 // connect, and how many samples wait for the broker. Empty while nothing is published.
-QString LinkStatusText(const ApplicationState& state, const std::optional<LinkSnapshot>& link, bool publishing);
+QString LinkStatusText(const ApplicationState& state, const std::optional<LinkSnapshot>& link);
 
 }  // namespace tarvelo

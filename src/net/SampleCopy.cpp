@@ -1,6 +1,6 @@
 #include "net/SampleCopy.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "platform/LocaleSource.h"
 
 namespace tarvelo {

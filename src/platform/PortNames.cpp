@@ -1,6 +1,6 @@
 #include "platform/PortNames.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "FrmMenuFixture.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "measure/RecoveryFile.h"
 
 #include <QElapsedTimer>

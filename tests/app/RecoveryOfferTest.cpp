@@ -1,7 +1,7 @@
 #include "app/RecoveryOffer.h"
 
 #include "app/FrmMenu.h"
-#include "app/Tarvelo.h"
+#include "app/StartUp.h"
 #include "measure/RecoveryFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "app/Tarvelo.h"
+#include "app/StartUp.h"
 
 #include "StaleLock.h"
 #include "app/FrmMenu.h"

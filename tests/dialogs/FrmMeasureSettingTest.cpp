@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 
 #include "dialogs/FrmMeasureSetting.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "i18n/StringTable.h"
 
 #include <QLineEdit>

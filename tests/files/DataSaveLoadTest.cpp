@@ -1,5 +1,5 @@
 #include "files/DataSaveLoad.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 
 #include "support/QtPrinters.h"
 #include "UnwritableFolder.h"

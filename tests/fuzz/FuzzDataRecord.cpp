@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "files/DataSaveLoad.h"
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "measure/DataRecord.h"
 
 #include <cmath>

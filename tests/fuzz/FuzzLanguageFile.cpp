@@ -2,7 +2,7 @@
 // again unchanged, and the offset it gives reaches the string table.
 #include "FuzzSupport.h"
 
-#include "files/JoinPath.h"
+#include "common/JoinPath.h"
 #include "i18n/Language.h"
 #include "i18n/StringTable.h"
 

@@ -2,7 +2,7 @@
 // come out pinned, and what was read is saved and read back to the same file.
 #include "FuzzSupport.h"
 
-#include "files/NumberForm.h"
+#include "common/NumberText.h"
 #include "files/SettingsFile.h"
 
 using namespace tarvelo;

@@ -3,7 +3,7 @@
 // no file name that leads outside the data folder.
 #include "FuzzSupport.h"
 
-#include "files/JoinPath.h"
+#include "common/JoinPath.h"
 #include "instrument/StoredDataReader.h"
 #include "instrument/StoredRecords.h"
 

@@ -1,6 +1,6 @@
 #include "i18n/FrmLanguageSelect.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

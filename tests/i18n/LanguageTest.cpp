@@ -1,6 +1,6 @@
 #include "i18n/Language.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "i18n/Locale.h"
 
 #include "support/QtPrinters.h"
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/ApplicationState.h"
-#include "app/Version.h"
+#include "common/ApplicationState.h"
+#include "common/Version.h"
 #include "i18n/StringTable.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ReadoutFixture.h"
 
-#include "app/Version.h"
+#include "common/Version.h"
 #include "instrument/RecordGrid.h"
 #include "instrument/UpDownControl.h"
 

@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "instrument/ProgramCommands.h"
 
 #include <QLocale>

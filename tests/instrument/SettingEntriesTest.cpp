@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "instrument/SettingEntries.h"
 
 #include <gtest/gtest.h>

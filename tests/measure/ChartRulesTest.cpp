@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "measure/ChartRules.h"
 #include "platform/LocaleSource.h"
 

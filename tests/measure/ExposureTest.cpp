@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "measure/Exposure.h"
 #include "platform/LocaleSource.h"
 

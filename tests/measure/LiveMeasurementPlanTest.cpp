@@ -1,6 +1,6 @@
 #include "measure/LiveMeasurementPlan.h"
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "measure/Exposure.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "measure/DataRecord.h"
 #include "net/Payloads.h"
 #include "net/SampleCopy.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ApplicationState.h"
+#include "common/ApplicationState.h"
 #include "platform/Clock.h"
 #include "platform/LocaleSource.h"
 #include "platform/Platform.h"

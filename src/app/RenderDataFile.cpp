@@ -1,0 +1,158 @@
+#include "app/RenderDataFile.h"
+
+#include "app/AppPath.h"
+#include "common/ApplicationState.h"
+#include "files/DataSaveLoad.h"
+#include "files/SettingsFile.h"
+#include "measure/LoadedDataView.h"
+#include "i18n/Language.h"
+#include "i18n/LanguageFonts.h"
+#include "i18n/Locale.h"
+#include "measure/ChartLayout.h"
+#include "measure/LiveView.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocaleSource.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+namespace tarvelo {
+namespace {
+
+const QString kProgramName = QStringLiteral("tarvelo");
+// Charts are lines on flat colour, which the default JPEG quality smears.
+constexpr int kJpegQuality = 90;
+// Flat colour needs no hard squeezing: the lightest PNG compression makes the file about a third
+// larger and takes a third less time, which counts in batch work.
+constexpr int kPngQuality = 80;
+
+// What would have been a message box, as one line on the error stream, naming the file it is about.
+class StreamMessages final : public MessageService {
+public:
+    StreamMessages(QTextStream& err, QString subject) : m_err(err), m_subject(std::move(subject)) {}
+
+    MsgAnswer answer(const MessageRequest& request) override
+    {
+        ++m_shown;
+        QString text = request.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_err << kProgramName << ": " << m_subject << ": " << text << Qt::endl;
+        return MsgAnswer::Ok;
+    }
+
+    int shown() const { return m_shown; }
+
+private:
+    QTextStream& m_err;
+    QString m_subject;
+    int m_shown = 0;
+};
+
+// Nothing in a render asks for a file.
+class NoFileDialogs final : public FileDialogService {
+public:
+    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// What start-up reads before the main window loads, without the questions a window would ask: with
+// no language file yet, the system's language stands, which is also what answering the first-start
+// question with the preselected choice gives.
+void ReadStartupSettings(ApplicationState& state, Platform& platform)
+{
+    state.AppPath = ResolveAppPath();
+    state.SystemLanguageName = platform.locale.languageName();
+    LoadDateFormat(state, platform.locale, platform.clock);
+    if (QFileInfo::exists(LanguageFilePath(state)))
+        ReadLanguageChoice(state);
+    else
+        state.LanguageNumber = 0;
+    ChooseLanguageOffset(state);
+    LoadSettings(state, platform);
+}
+
+bool WriteRaster(const QImage& image, const QString& path, const char* format, int quality)
+{
+    // A failed write leaves an earlier image of that name as it was.
+    QSaveFile file(path);
+    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) && file.commit();
+}
+
+bool WriteChart(Chart& chart, const RenderRequest& request)
+{
+    switch (request.format) {
+        case ImageFormat::Png:
+            return WriteRaster(chart.renderImage(request.size), request.output, "PNG", kPngQuality);
+        case ImageFormat::Jpeg:
+            return WriteRaster(chart.renderImage(request.size), request.output, "JPG", kJpegQuality);
+        case ImageFormat::Pdf:
+            return chart.savePdf(request.output, request.size);
+    }
+    return false;
+}
+
+// Opens the file as the main window's Open command does and writes the chart the loaded-data view
+// draws. A file that cannot be loaded, or that the view refuses, gives no image at all: a chart of
+// half a file would pass for the whole measurement in a report.
+int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& messages, const RenderRequest& request,
+                   QTextStream& err)
+{
+    if (!LoadDataFile(state, platform, request.input)) return kRenderFailed;
+    RegisterFontSubstitutions();
+    Chart chart;
+    Grid grid;
+    LiveView view(state, chart, grid);
+    ApplyChartLayout(state, chart, grid, platform.clock);
+    ShowLoadedData(state, platform, view, state.LoadedDataDate);
+    if (messages.shown() != 0) return kRenderFailed;
+    if (!WriteChart(chart, request)) {
+        err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
+        return kRenderFailed;
+    }
+    return kRenderDone;
+}
+
+}  // namespace
+
+bool PrepareRender(const QStringList& arguments)
+{
+    if (!ParseCommandLine(arguments).renderAsked()) return false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    return true;
+}
+
+int RunRender(const CommandLineOptions& options, QTextStream& err)
+{
+    SystemLocaleSource locale;
+    return RunRender(options, err, locale);
+}
+
+int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)
+{
+    if (!options.render) {
+        err << kProgramName << ": "
+            << (options.renderError.isEmpty() ? QStringLiteral("--render was not given.") : options.renderError)
+            << Qt::endl
+            << "Try '" << kProgramName << " --help'." << Qt::endl;
+        return kRenderUsage;
+    }
+    const RenderRequest& request = *options.render;
+    StreamMessages messages(err, request.input);
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    Platform platform{messages, fileDialogs, clock, locale};
+    ApplicationState state;
+    ReadStartupSettings(state, platform);
+    return RenderDataFile(state, platform, messages, request, err);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,78 @@
+#include "app/StartUp.h"
+
+#include "dialogs/AppIcon.h"
+#include "app/AppPath.h"
+#include "common/ApplicationState.h"
+#include "app/FrmMenu.h"
+#include "app/RecoveryOffer.h"
+#include "app/SingleInstanceLock.h"
+#include "i18n/FrmLanguageSelect.h"
+#include "i18n/Language.h"
+#include "i18n/Locale.h"
+#include "i18n/StringTable.h"
+#include "platform/LocaleSource.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+namespace tarvelo {
+namespace {
+
+}  // namespace
+
+TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock)
+    : m_state(state), m_platform(platform), m_lock(std::move(lock))
+{
+}
+
+TarveloSession::~TarveloSession()
+{
+    // The windows go before the lock, so a next copy never starts beside a window still closing.
+    m_mainWindow.reset();
+    m_languageSelect.reset();
+}
+
+void TarveloSession::showLanguageSelect()
+{
+    m_languageSelect = std::make_unique<FrmLanguageSelect>(m_state, AppIcon());
+    connect(m_languageSelect.get(), &FrmLanguageSelect::finished, this, [this] {
+        // The question has closed itself; it goes once control is back in the event loop.
+        m_languageSelect.release()->deleteLater();
+        showMainWindow();
+    });
+    m_languageSelect->show();
+}
+
+void TarveloSession::showMainWindow()
+{
+    m_mainWindow = std::make_unique<FrmMenu>(m_state, m_platform);
+    connect(m_mainWindow.get(), &FrmMenu::shutDown, this, &TarveloSession::ended);
+    m_mainWindow->show();
+    OfferRecoveredMeasurement(m_state, m_platform);
+    emit mainWindowShown(m_mainWindow.get());
+}
+
+std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platform, const StartUpOptions& options)
+{
+    auto lock = std::make_unique<SingleInstanceLock>(options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath()
+                                                                                : options.lockPath);
+    if (!lock->acquire()) {
+        // The language offset is still 0: the message comes in the system's own language.
+        ApplicationState systemLanguage;
+        systemLanguage.SystemLanguageName = platform.locale.languageName();
+        ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
+                    MessageBoxTitle(systemLanguage));
+        return nullptr;
+    }
+    state.AppPath = ResolveAppPath();
+    state.SystemLanguageName = platform.locale.languageName();
+    LoadDateFormat(state, platform.locale, platform.clock);
+
+    auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock));
+    if (ReadLanguageChoice(state) == NextWindow::LanguageSelect)
+        session->showLanguageSelect();
+    else
+        session->showMainWindow();
+    return session;
+}
+
+}  // namespace tarvelo

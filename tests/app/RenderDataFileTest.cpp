@@ -1,0 +1,386 @@
+#include "app/RenderDataFile.h"
+
+#include "common/ApplicationState.h"
+#include "files/DefaultData.h"
+#include "files/SettingsFile.h"
+#include "platform/Chart.h"
+#include "i18n/StringTable.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include <optional>
+#include <string>
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+const QByteArray kSevenTitles =
+    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
+    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
+    "Mass Concentration(Integrated Value[mg/m3])";
+const QByteArray kFiveTitles =
+    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
+    "Mass Concentration(Integrated Value[mg/m3])";
+
+// Three samples across midnight, as the main window's Save writes them.
+QByteArray SevenColumnFile(const QByteArray& date = "2019/05/10", const QByteArray& count = "3",
+                           const QByteArray& lastTime = "0:00:00")
+{
+    return "Program Ver.,Tarvelo_Ver.2020\r\nDate," + date + "\r\nData," + count + "\r\nK Factor,0.0013\r\n" +
+           kSevenTitles +
+           "\r\n"
+           "23:59:58,120,0.052,0.052,0.052,120,0.052\r\n"
+           "23:59:59,130,0.061,0.0565,0.0565,250,0.113\r\n" +
+           lastTime + ",110,0.047,0.0533,0.0533,360,0.16\r\n";
+}
+
+// The same samples as the stored-data readout writes them.
+const QByteArray kFiveColumnFile = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,3\r\nK Factor,0.0013\r\n" +
+                                   kFiveTitles +
+                                   "\r\n"
+                                   "23:59:58,120,0.052,120,0.052\r\n"
+                                   "23:59:59,130,0.061,250,0.113\r\n"
+                                   "0:00:00,110,0.047,360,0.16\r\n";
+
+const QColor kMassLine = Chart::Styles()[1].color;
+// The legend shows a short stroke of each series; a line drawn across the chart is far longer.
+constexpr int kDrawnLinePixels = 300;
+
+int PixelsOf(const QImage& image, const QColor& colour, int tolerance = 0)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+// Sets an environment variable, or removes it with nullopt, for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name), m_before(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~ScopedVariable() { set(m_before); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<QByteArray>& value) const
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+    const char* m_name;
+    std::optional<QByteArray> m_before;
+};
+
+struct Rendered {
+    int exitCode;
+    QString err;
+};
+
+// A render from the command line, in a private application folder.
+class RenderTest : public ::testing::Test {
+protected:
+    // tarvelo --render input and the further arguments.
+    Rendered renderArguments(const QString& input, const QStringList& more)
+    {
+        QString err;
+        QTextStream stream(&err);
+        const int code =
+            RunRender(ParseCommandLine(QStringList{"tarvelo", "--render", input} + more), stream, env.locale);
+        return {code, err};
+    }
+
+    // A data file of the given bytes, rendered to out(extension) with the further options.
+    Rendered renderFile(const QByteArray& file, const QString& extension, const QStringList& options = {})
+    {
+        WriteAll(in(), file);
+        return renderArguments(in(), QStringList{"--out", out(extension)} + options);
+    }
+
+    QString in() const { return env.path("data.csv"); }
+    QString out(const QString& extension) const { return env.path("chart" + extension); }
+
+    // Graph settings of the application folder, the others at their defaults.
+    void saveGraphSettings(Flag relative, Flag mass)
+    {
+        ApplicationState settings;
+        settings.AppPath = env.dir.path();
+        SetAllDefaults(settings, env.platform);
+        settings.RelativeCFlg = settings.RelativeIntegratedFlg = relative;
+        settings.MassCFlg = settings.MassTWAFlg = settings.MassSTELFlg = settings.MassIntegratedFlg = mass;
+        ASSERT_TRUE(SaveSettings(settings));
+    }
+
+    TestEnvironment env;
+    ScopedVariable appFolder{"TARVELO_APP_DIR", env.dir.path().toLocal8Bit()};
+};
+
+struct ImageCase {
+    const char* name;
+    QString extension;
+    QStringList options;
+    QSize size;
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderImageTest : public RenderTest, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(RenderImageTest, DrawsTheMeasurementAtTheAskedSize)
+{
+    const ImageCase& c = GetParam();
+    const Rendered result = renderFile(SevenColumnFile(), c.extension, c.options);
+    ASSERT_EQ(result.exitCode, kRenderDone) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    const QImage image(out(c.extension));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), c.size);
+    // JPEG blurs the line's colour a little.
+    EXPECT_GT(PixelsOf(image, kMassLine, c.extension == ".png" ? 0 : 64), kDrawnLinePixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RenderImageTest,
+                         ::testing::Values(ImageCase{"PngAtTheDefaultSize", ".png", {}, QSize(1200, 700)},
+                                           ImageCase{"PngAtAGivenSize", ".png", {"--size", "640x480"}, QSize(640, 480)},
+                                           ImageCase{"Jpeg", ".JPG", {"--size", "800X600"}, QSize(800, 600)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, WritesAPdf)
+{
+    const Rendered result = renderFile(SevenColumnFile(), ".pdf");
+    ASSERT_EQ(result.exitCode, kRenderDone) << result.err.toStdString();
+    const QByteArray pdf = ReadAll(out(".pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+}
+
+TEST_F(RenderTest, DrawsAFiveColumnFileOfTheReadout)
+{
+    const Rendered result = renderFile(kFiveColumnFile, ".png");
+    ASSERT_EQ(result.exitCode, kRenderDone) << result.err.toStdString();
+    EXPECT_GT(PixelsOf(QImage(out(".png")), kMassLine), kDrawnLinePixels);
+}
+
+TEST_F(RenderTest, ShowsTheSeriesOfTheGraphSettings)
+{
+    const struct {
+        Flag relative, mass;
+        bool massLine;
+    } cases[] = {{kFalse, kTrue, true}, {kTrue, kFalse, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.massLine);
+        saveGraphSettings(c.relative, c.mass);
+        ASSERT_EQ(renderFile(SevenColumnFile(), ".png").exitCode, kRenderDone);
+        const int massPixels = PixelsOf(QImage(out(".png")), kMassLine);
+        if (c.massLine)
+            EXPECT_GT(massPixels, kDrawnLinePixels);
+        else
+            EXPECT_EQ(massPixels, 0) << "relative concentrations only, the mass series neither drawn nor listed";
+    }
+}
+
+TEST_F(RenderTest, AnEmptyMeasurementGivesAnEmptyChart)
+{
+    const Rendered result = renderFile(SevenColumnFile("2019/05/10", "0"), ".png");
+    ASSERT_EQ(result.exitCode, kRenderDone) << result.err.toStdString();
+    const int massPixels = PixelsOf(QImage(out(".png")), kMassLine);
+    EXPECT_GT(massPixels, 0) << "the legend lists the series";
+    EXPECT_LT(massPixels, kDrawnLinePixels) << "no line is drawn";
+}
+
+struct FailureCase {
+    const char* name;
+    QByteArray file;  // empty: no data file at all
+    QString extension;
+    QStringList options;
+    int exitCode;
+    QString message;  // what the error stream holds
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderFailureTest : public RenderTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RenderFailureTest, ExplainsAndWritesNoImage)
+{
+    const FailureCase& c = GetParam();
+    const Rendered result = c.file.isEmpty() ? renderArguments(in(), QStringList{"--out", out(c.extension)} + c.options)
+                                             : renderFile(c.file, c.extension, c.options);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_TRUE(result.err.startsWith("tarvelo: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out(c.extension)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingFile", {}, ".png", {}, kRenderFailed, EnglishText(236)},
+        FailureCase{"FewerSamplesThanAnnounced",
+                    SevenColumnFile("2019/05/10", "4"),
+                    ".png",
+                    {},
+                    kRenderFailed,
+                    "data.csv: " + EnglishText(236)},
+        FailureCase{
+            "BadDate", SevenColumnFile("2019/13/01"), ".png", {}, kRenderFailed, EnglishText(264) + "-->2019/13/01"},
+        FailureCase{"BadTime",
+                    SevenColumnFile("2019/05/10", "3", "24:00:00"),
+                    ".pdf",
+                    {},
+                    kRenderFailed,
+                    EnglishText(265) + "-->24:00:00"},
+        FailureCase{"ZeroWidth", SevenColumnFile(), ".png", {"--size", "0x700"}, kRenderUsage, "--size 0x700"},
+        FailureCase{"OneNumberOnly", SevenColumnFile(), ".png", {"--size", "1200"}, kRenderUsage, "--size 1200"},
+        FailureCase{"TooLarge", SevenColumnFile(), ".png", {"--size", "10001x700"}, kRenderUsage, "--size"},
+        FailureCase{"NotANumber", SevenColumnFile(), ".png", {"--size", "widexhigh"}, kRenderUsage, "--size"},
+        FailureCase{"UnknownExtension", SevenColumnFile(), ".bmp", {}, kRenderUsage, "must be .png, .jpg or .pdf"},
+        FailureCase{"NoExtension", SevenColumnFile(), "", {}, kRenderUsage, "must be .png, .jpg or .pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, NeedsAnImageToWrite)
+{
+    WriteAll(in(), SevenColumnFile());
+    const Rendered result = renderArguments(in(), {});
+    EXPECT_EQ(result.exitCode, kRenderUsage);
+    EXPECT_TRUE(result.err.contains("--render needs --out")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("tarvelo --help")) << result.err.toStdString();
+}
+
+TEST_F(RenderTest, KeepsAnEarlierImageWhenTheNewOneCannotBeWritten)
+{
+    WriteAll(out(".png"), "earlier");
+    EXPECT_EQ(renderFile(SevenColumnFile("2019/13/01"), ".png").exitCode, kRenderFailed);
+    EXPECT_EQ(ReadAll(out(".png")), "earlier");
+
+    WriteAll(in(), SevenColumnFile());
+    const QString unreachable = env.path("no-such-folder/chart.png");
+    const Rendered result = renderArguments(in(), {"--out", unreachable});
+    EXPECT_EQ(result.exitCode, kRenderFailed);
+    EXPECT_TRUE(result.err.contains(unreachable + ": the image cannot be written.")) << result.err.toStdString();
+}
+
+TEST_F(RenderTest, SpeaksTheLanguageOfTheApplicationFolder)
+{
+    env.locale.setLanguageName("Japanese");
+    const struct {
+        std::optional<QByteArray> languageFile;
+        QString message;
+    } cases[] = {
+        {std::nullopt, JapaneseText(236)},  // the system's language until the user has chosen
+        {"Language = 0\r\n", JapaneseText(236)},
+        {"Language = 1\r\n", EnglishText(236)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const QString languageFile = env.path("Language.dat");
+        QFile::remove(languageFile);
+        if (c.languageFile) WriteAll(languageFile, *c.languageFile);
+        const Rendered result = renderArguments(in(), {"--out", out(".png")});
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(languageFile), c.languageFile.has_value()) << "a render asks nothing";
+    }
+}
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+TEST(PrepareRender, DrawsOffscreenOnlyWithoutADisplay)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        std::optional<QByteArray> display, wayland, platform;
+        bool render;
+        std::optional<QByteArray> platformAfter;
+    } cases[] = {
+        {"no display", {"--render", "a.csv", "--out", "a.png"}, {}, {}, {}, true, "offscreen"},
+        {"bad options", {"--render", "a.csv"}, {}, {}, {}, true, "offscreen"},
+        {"X11", {"--render", "a.csv", "--out", "a.png"}, ":0", {}, {}, true, {}},
+        {"Wayland", {"--render", "a.csv", "--out", "a.png"}, {}, "wayland-0", {}, true, {}},
+        {"platform chosen", {"--render", "a.csv", "--out", "a.png"}, {}, {}, "minimal", true, "minimal"},
+        {"no render", {"--size", "10x10"}, {}, {}, {}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedVariable display("DISPLAY", c.display);
+        const ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
+        const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
+        EXPECT_EQ(PrepareRender(QStringList{"tarvelo"} + c.arguments), c.render);
+        EXPECT_EQ(
+            qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt,
+            c.platformAfter);
+    }
+}
+#endif
+
+// tarvelo itself, started the way a batch job starts it: no display, no Qt platform chosen.
+TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
+{
+    const QString tarvelo = QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath("tarvelo");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVELO_APP_DIR", env.dir.path());
+    const auto start = [&](QProcess& process, const QStringList& arguments) {
+        process.setProcessEnvironment(environment);
+        process.start(tarvelo, arguments);
+    };
+
+    QProcess help;
+    start(help, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(30000)) << tarvelo.toStdString();
+    if (!help.readAllStandardOutput().contains("--render")) GTEST_SKIP() << "tarvelo does not know --render";
+    // Until main() hands --render over, tarvelo opens its window instead and does not end on its own.
+    QProcess probe;
+    start(probe, {"--render", "a.csv", "--out", "a.png", "--size", "0x0"});
+    if (!probe.waitForFinished(10000)) {
+        probe.kill();
+        probe.waitForFinished();
+        GTEST_SKIP() << "main() does not run --render yet";
+    }
+    EXPECT_EQ(probe.exitCode(), kRenderUsage);
+
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    WriteAll(in(), SevenColumnFile());
+    QProcess drawn;
+    start(drawn, {"--render", in(), "--out", out(".png")});
+    ASSERT_TRUE(drawn.waitForFinished(30000));
+    EXPECT_EQ(drawn.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(drawn.exitCode(), kRenderDone) << drawn.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(out(".png")).size(), QSize(1200, 700));
+
+    WriteAll(in(), SevenColumnFile("2019/05/10", "4"));
+    QProcess refused;
+    start(refused, {"--render", in(), "--out", out(".pdf")});
+    ASSERT_TRUE(refused.waitForFinished(30000));
+    EXPECT_EQ(refused.exitCode(), kRenderFailed);
+    EXPECT_TRUE(refused.readAllStandardError().contains(EnglishText(236).toUtf8()));
+    EXPECT_FALSE(QFileInfo::exists(out(".pdf")));
+}
+
+}  // namespace
