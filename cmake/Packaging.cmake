@@ -3,6 +3,7 @@ include(GNUInstallDirs)
 
 install(TARGETS tarvelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The simulator lets anyone try the program without an instrument.
+install(TARGETS tarvelo-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tarvelo-sim)
   install(TARGETS tarvelo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
