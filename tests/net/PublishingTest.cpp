@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -58,6 +60,17 @@ public:
         return link && link->state == state;
     }
 };
+
+TEST_F(PublishingTest, WithPublishingOffNothingOfItRunsAndTheWindowHasNoStatusBar)
+{
+    measure(3);
+    EXPECT_FALSE(window->publisher().publishing());
+    EXPECT_FALSE(window->publisher().snapshot().has_value());
+    EXPECT_EQ(window->findChild<QStatusBar*>(), nullptr);
+    QAction* item = action("MenuNetwork");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("&Network Setting"));
+}
 
 TEST_F(PublishingTest, ThirtyDebugSamplesReachASubscriberFieldByField)
 {
@@ -109,6 +122,9 @@ TEST_F(PublishingTest, ThirtyDebugSamplesReachASubscriberFieldByField)
     EXPECT_EQ(start.value("measurement"), samples[0].json().value("measurement"));
     ASSERT_TRUE(WaitUntil([&] { return Payloads(subscriber.on(kStatusTopic)).endsWith(QStringLiteral("idle")); }));
     EXPECT_TRUE(Payloads(subscriber.on(kStatusTopic)).contains(QStringLiteral("measuring")));
+    QStatusBar* bar = window->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return bar->findChild<QLabel*>("LabelLinkStatus")->text() == "Broker: connected"; }));
 }
 
 TEST_F(PublishingTest, ABrokerStoppedAfterSampleTenAndBackAfterTwentyLosesNothing)
