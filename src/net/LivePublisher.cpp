@@ -29,7 +29,11 @@ LivePublisher::LivePublisher(LiveMeasurement& measurement, const ApplicationStat
     connect(&measurement, &LiveMeasurement::alarmImagesChanged, this, &LivePublisher::onAlarmImages);
 }
 
-LivePublisher::~LivePublisher() = default;
+LivePublisher::~LivePublisher()
+{
+    // The publisher's threads call back into this object until they are stopped.
+    m_publisher.reset();
+}
 
 void LivePublisher::reload()
 {

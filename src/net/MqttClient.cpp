@@ -124,12 +124,6 @@ void MqttClient::waitServing(std::unique_lock<std::mutex>& lock, std::chrono::st
     }
 }
 
-bool MqttClient::connected() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_connected;
-}
-
 void MqttClient::watch()
 {
     std::unique_lock lock(m_mutex);
@@ -236,12 +230,8 @@ void MqttClient::onConnect(mosquitto*, void* self, int rc)
         client->m_refusal = rc == kConnackBadCredentials || rc == kConnackNotAuthorised ? LinkProblem::LoginRefused
                             : rc != 0                                                   ? LinkProblem::Refused
                                                                                         : LinkProblem::None;
-        if (rc == 0) {
-            client->m_everConnected = true;
-            client->m_attempts = 0;
-        }
+        if (rc == 0) client->m_attempts = 0;
     }
-    qCInfo(lcNet) << "connack" << rc;
     if (rc != 0) {
         const bool login = rc == kConnackBadCredentials || rc == kConnackNotAuthorised;
         qCInfo(lcNet) << "broker refused the connection, code" << rc;

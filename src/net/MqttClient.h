@@ -77,7 +77,6 @@ public:
     bool subscribe(const QByteArray& pattern, int qos = 1);
     // Any thread, returns at once: the woken handler runs soon on the client's watcher thread.
     void wake();
-    bool connected() const;
 
 private:
     static void onConnect(mosquitto*, void* self, int rc);
@@ -106,7 +105,6 @@ private:
     bool m_loopEnded = false;  // libmosquitto's thread has returned and must be started again
     bool m_loopRunning = false;
     bool m_connected = false;
-    bool m_everConnected = false;
     bool m_connackSeen = false;
     LinkProblem m_refusal = LinkProblem::None;
     int m_attempts = 0;
