@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, `make run` and `make bench` (gnuplot, the peer of the
-# render benchmark) need, only when some are missing.
+# Installs the Debian packages the build, the tests (pdftoppm of poppler-utils shows them a printed page),
+# `make run` and `make bench` (gnuplot, the peer of the render benchmark) need, only when some are missing.
 # With the argument "fuzz" also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`;
 # with "package" the tools that check the Debian package.
 set -euo pipefail
@@ -16,7 +16,8 @@ packages=(
   gnuplot-nox
   qcoro-qt6-dev libpng-dev qt6-translations-l10n
   libmosquitto-dev mosquitto openssl
-  clang-format
+  clang-format locales
+  poppler-utils
   python3
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)

@@ -21,6 +21,10 @@ bool CanWriteIn(const QString& folder)
     return probe.open();
 }
 
+// Where packages install programs. Root can write there, and a copy run with sudo would leave its
+// settings and language file beside the system's executables; such a copy is never portable.
+const char* const kSystemPrefixes[] = {"/usr", "/opt"};
+
 QString Normalised(const QString& folder)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
@@ -34,6 +38,22 @@ QString Created(const QString& folder)
 
 }  // namespace
 
+bool IsSystemInstallFolder(const QString& folder)
+{
+#if defined(Q_OS_UNIX)
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    const QString path = QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    for (const char* prefix : kSystemPrefixes) {
+        const QLatin1String root(prefix);
+        if (path == root || path.startsWith(root + u'/')) return true;
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+    return false;
+}
+
 AppPathCandidates ProcessAppPathCandidates()
 {
     return {qEnvironmentVariable(kOverrideVariable), QCoreApplication::applicationDirPath(),
@@ -43,8 +63,9 @@ AppPathCandidates ProcessAppPathCandidates()
 QString ResolveAppPath(const AppPathCandidates& candidates)
 {
     if (!candidates.overrideFolder.isEmpty()) return Created(candidates.overrideFolder);
-    if (!candidates.executableFolder.isEmpty() && CanWriteIn(candidates.executableFolder))
-        return Normalised(candidates.executableFolder);
+    const QString& executable = candidates.executableFolder;
+    if (!executable.isEmpty() && !IsSystemInstallFolder(executable) && CanWriteIn(executable))
+        return Normalised(executable);
     return Created(candidates.perUserFolder);
 }
 

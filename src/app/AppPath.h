@@ -15,10 +15,14 @@ struct AppPathCandidates {
 // application name come from it).
 AppPathCandidates ProcessAppPathCandidates();
 
-// The application folder: the override when one is given; else the executable's folder when files
-// can be written there (a portable copy keeps its files beside itself); else the per-user folder,
-// created when missing (an installed copy in a folder the user cannot write). The result is
-// absolute, in the platform's separators.
+// Whether a folder lies under a system prefix where packages install programs (/usr, /opt), links
+// followed.
+bool IsSystemInstallFolder(const QString& folder);
+
+// The application folder: the override when one is given; else the executable's folder when it is
+// no system install folder and files can be written there (a portable copy keeps its files beside
+// itself); else the per-user folder, created when missing (an installed copy, also when run as
+// root). The result is absolute, in the platform's separators.
 QString ResolveAppPath(const AppPathCandidates& candidates);
 QString ResolveAppPath();
 

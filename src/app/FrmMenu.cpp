@@ -213,7 +213,8 @@ void FrmMenu::buildToolbar()
     m_toolOpen = button(kToolbarButtons[0]);
     connect(m_toolOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
     connect(button(kToolbarButtons[1]), &QAction::triggered, this, &FrmMenu::SaveCommand);
-    connect(button(kToolbarButtons[2]), &QAction::triggered, this, &FrmMenu::PrintCommand);
+    m_toolPrint = button(kToolbarButtons[2]);
+    connect(m_toolPrint, &QAction::triggered, this, &FrmMenu::PrintCommand);
     m_toolbar->addSeparator();
     connect(button(kToolbarButtons[3]), &QAction::triggered, this, &FrmMenu::aboutCommand);
 }
@@ -326,7 +327,10 @@ void FrmMenu::connectMeasurement()
     connect(live, &LiveMeasurement::pointerRequested, this, [this](LiveMeasurement::Pointer pointer) {
         setPointer(pointer == LiveMeasurement::Pointer::Busy ? Pointer::Busy : Pointer::Default);
     });
-    connect(live, &LiveMeasurement::alarmOrderRejected, this, [this] { m_text1->setFocus(); });
+    connect(live, &LiveMeasurement::alarmValueRejected, this, [this](AlarmBox box) {
+        AlarmValueBox* const boxes[] = {m_text1, m_text2, m_text3};
+        boxes[static_cast<int>(box)]->setFocus();
+    });
     connect(live, &LiveMeasurement::saveRequested, this, &FrmMenu::SaveCommand);
     connect(live, &LiveMeasurement::startLayoutRequested, this, &FrmMenu::ApplyCaptions);
     connect(live, &LiveMeasurement::timeAxisStarted, this, [this](double start, double width, double step) {
@@ -339,7 +343,11 @@ void FrmMenu::connectMeasurement()
         m_view->showTableRow(i);
     });
     connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
-    connect(live, &LiveMeasurement::finished, this, [this] { m_chart->setHorizontalScrollAllowed(true); });
+    // Only a measurement that ran replaces the table; one that could not start leaves an opened file as it was.
+    connect(live, &LiveMeasurement::finished, this, [this] {
+        m_openedFile.reset();
+        m_chart->setHorizontalScrollAllowed(true);
+    });
 }
 
 void FrmMenu::load()
@@ -355,6 +363,7 @@ void FrmMenu::load()
     for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->showVariable();
     m_view->prepareSeries();
     m_check1->setChecked(m_state.BarGraphViewFlg == 1);
+    updatePrintCommand();
 }
 
 void FrmMenu::ApplyCaptions()
@@ -433,6 +442,7 @@ void FrmMenu::onForegroundWatch()
 
 void FrmMenu::onMeasurementState(LiveMeasurement::State state)
 {
+    updatePrintCommand();
     switch (state) {
         case LiveMeasurement::State::Idle:
             setIdleControls();
@@ -513,28 +523,47 @@ void FrmMenu::applyPointerRule()
     setPointer(m_command4->text() == ResString(m_state, kStrZoomOn) ? Pointer::Default : Pointer::Zoom);
 }
 
-void FrmMenu::SaveCommand()
+bool FrmMenu::SaveCommand()
 {
-    if (m_state.DataPresent != 1) return;
+    if (m_state.DataPresent != 1) return false;
     const std::optional<QString> path =
         ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Save));
-    if (!path) return;
+    if (!path) return false;
     setPointer(Pointer::Wait);
     const MeasurementTable& table = m_state.Table;
-    const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
-    if (SaveDataFile(m_state, m_platform, *path, m_platform.locale.formatShortDate(m_platform.clock.now().date()),
-                     kFactor, table.DataCount, SevenColumnLayout))
-        RemoveRecoveryFile(m_state);
+    const HeaderLines lines =
+        m_openedFile.value_or(HeaderLines{m_measurement->counters().FirstSampleDateText,
+                                          table.KFactorData.size() > 1 ? table.KFactorData[1] : QString()});
+    const bool saved =
+        SaveDataFile(m_state, m_platform, *path, lines.dateText, lines.kFactorText, table.DataCount, SevenColumnLayout);
+    // The recovery file is the live measurement's; after a failed save it is all there is of it.
+    if (saved && !m_openedFile) RemoveRecoveryFile(m_state);
     applyPointerRule();
-    m_state.DataSaved = 1;
+    if (saved) m_state.DataSaved = 1;
+    return saved;
+}
+
+bool FrmMenu::unsavedDataSettled()
+{
+    switch (AskToSaveUnsavedData(m_state, m_platform)) {
+        case SaveAnswer::NotAsked:
+        case SaveAnswer::No:
+            return true;
+        case SaveAnswer::Yes:
+            return SaveCommand();
+        case SaveAnswer::Cancel:
+            return false;
+    }
+    return false;
 }
 
 void FrmMenu::OpenCommand()
 {
     // A file read in now would replace the table the running measurement is filling.
     if (m_measurement->state() != LiveMeasurement::State::Idle) return;
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    const bool settled = unsavedDataSettled();
     applyPointerRule();
+    if (!settled) return;
     const std::optional<QString> path =
         ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Open));
     if (!path) {
@@ -542,15 +571,38 @@ void FrmMenu::OpenCommand()
         return;
     }
     setPointer(Pointer::Wait);
-    LoadDataFile(m_state, m_platform, *path);
-    ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    const bool loaded = LoadDataFile(m_state, m_platform, *path);
+    const bool shown = ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    // The earlier data were saved or let go at the question. An opened file is on disk already: it
+    // can be saved again under another name, with its own date, and asks nothing before it goes.
+    // Half a file is not offered for saving.
+    if (loaded && shown) {
+        m_openedFile = HeaderLines{m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)};
+        m_state.DataPresent = 1;
+        m_state.DataSaved = 1;
+    } else {
+        m_openedFile.reset();
+        m_state.DataPresent = 0;
+    }
+    updatePrintCommand();
     applyPointerRule();
+}
+
+bool FrmMenu::chartHoldsData() const
+{
+    return m_state.DataPresent != 0 || m_measurement->state() != LiveMeasurement::State::Idle;
+}
+
+void FrmMenu::updatePrintCommand()
+{
+    m_toolPrint->setEnabled(chartHoldsData());
 }
 
 void FrmMenu::PrintCommand()
 {
-    if (m_state.DataPresent == 0) return;
+    if (!chartHoldsData()) return;
     QPrinter printer(QPrinter::HighResolution);
+    Chart::preparePage(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     PrintChart(printer);
@@ -566,7 +618,7 @@ bool FrmMenu::PrintChart(QPrinter& printer)
 
 void FrmMenu::ExitCommand()
 {
-    SaveSettings(m_state);
+    // The close writes the settings, after the save question: once is enough.
     close();
 }
 
@@ -576,7 +628,10 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    if (!unsavedDataSettled()) {
+        event->ignore();
+        return;
+    }
     SaveSettings(m_state);
     m_closing = true;
     event->accept();
@@ -606,10 +661,12 @@ void FrmMenu::optionsCommand()
 
 void FrmMenu::graphSettingsCommand()
 {
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) SaveCommand();
+    if (!unsavedDataSettled()) return;
     // The data on screen are about to be redrawn for other series; they can no longer be saved.
     m_state.DataSaved = 0;
     m_state.DataPresent = 0;
+    m_openedFile.reset();
+    updatePrintCommand();
     auto* dialog = new FrmGraphSetting(m_state, m_platform, this);
     connect(dialog, &TarveloDialog::closed, this, &FrmMenu::ApplyCaptions);
     openDialog(dialog);
@@ -655,13 +712,14 @@ void FrmMenu::showLinkStatus()
 
 void FrmMenu::dataTransferCommand()
 {
-    // Yes saves, and the user presses the button again for the readout.
-    if (AskToSaveUnsavedData(m_state, m_platform) == SaveAnswer::Yes) {
-        SaveCommand();
-        return;
-    }
+    // Yes saves, and the user presses the button again for the readout; Escape ends the command.
+    const SaveAnswer answer = AskToSaveUnsavedData(m_state, m_platform);
+    if (answer == SaveAnswer::Yes) SaveCommand();
+    if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
     // A record read replaces the table: the chart's first three series and the table start empty.
     openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
+        m_openedFile.reset();
+        updatePrintCommand();
         m_view->prepareSeries({LiveView::kRelativeSeries, LiveView::kMassSeries, LiveView::kTwaSeries});
         m_view->resetTable(kStartingTableRows);
     }));

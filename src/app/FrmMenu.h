@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -52,7 +53,8 @@ public:
     // layout for the chosen series, then the language fonts.
     void ApplyCaptions();
 
-    void SaveCommand();
+    // True when the table is now in a data file.
+    bool SaveCommand();
     void OpenCommand();
     void PrintCommand();
     // Prints the chart as it is shown; PrintCommand asks the system's print dialog for the printer.
@@ -90,6 +92,12 @@ private:
     void setPointer(Pointer pointer);
     void applyPointerRule();
 
+    // The save question before a command that would lose unsaved data: true when the command may
+    // go on (nothing unsaved, the data saved now, or let go with an explicit No).
+    bool unsavedDataSettled();
+    bool chartHoldsData() const;
+    void updatePrintCommand();
+
     void openDialog(TarveloDialog* dialog);
     void communicationSettingsCommand();
     void optionsCommand();
@@ -115,6 +123,13 @@ private:
     QLabel* m_linkStatus = nullptr;  // in the status bar, only while publishing
     QTimer m_foregroundWatch;        // Timer4
     Pointer m_pointer = Pointer::Default;
+    // The date and K-factor lines a save writes for a table that came from an opened file, which
+    // keeps its own; a live measurement is dated by its first sample.
+    struct HeaderLines {
+        QString dateText;
+        QString kFactorText;
+    };
+    std::optional<HeaderLines> m_openedFile;
     bool m_closing = false;
 
     // Menus
@@ -138,6 +153,7 @@ private:
     QAction* m_menuVersion = nullptr;
     QToolBar* m_toolbar = nullptr;
     QAction* m_toolOpen = nullptr;
+    QAction* m_toolPrint = nullptr;
 
     // Controls
     QGroupBox* m_frame1 = nullptr;

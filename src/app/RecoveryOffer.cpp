@@ -41,6 +41,8 @@ void OfferRecoveredMeasurement(const ApplicationState& state, Platform& platform
 
     const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrSaveRecoveredQuestion),
                                          MsgButtons::YesNo, MsgIcon::Exclamation, MessageBoxTitle(state));
+    // Escape or the close box decides nothing: the measurement is offered again at the next start.
+    if (answer == MsgAnswer::Cancel) return;
     if (answer != MsgAnswer::Yes) {
         file.remove();
         return;

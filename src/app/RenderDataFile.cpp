@@ -16,6 +16,7 @@
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/SaveFile.h"
 #include "platform/SystemLocaleSource.h"
 
 #include <QFileInfo>
@@ -80,7 +81,8 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
 {
     // A failed write leaves an earlier image of that name as it was.
     QSaveFile file(path);
-    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) && file.commit();
+    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) &&
+           CommitSaveFile(file);
 }
 
 bool WriteChart(Chart& chart, const RenderRequest& request)

@@ -5,16 +5,36 @@
 
 namespace tarvelo {
 
-SingleInstanceLock::SingleInstanceLock(const QString& lockFilePath) : m_lock(lockFilePath)
+namespace {
+
+bool TryLock(QLockFile& lock)
 {
     // Only a dead owner makes the file stale; a copy that has been running for days keeps its lock.
-    m_lock.setStaleLockTime(0);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) return true;
+    return lock.error() != QLockFile::LockFailedError;
 }
+
+}  // namespace
+
+SingleInstanceLock::SingleInstanceLock(const QString& lockFilePath) : m_lock(lockFilePath) {}
+
+SingleInstanceLock::~SingleInstanceLock() = default;
 
 bool SingleInstanceLock::acquire()
 {
-    if (m_lock.tryLock(0)) return true;
-    return m_lock.error() != QLockFile::LockFailedError;
+    return TryLock(m_lock);
+}
+
+bool SingleInstanceLock::acquireFolder(const QString& appPath)
+{
+    m_folderLock = std::make_unique<QLockFile>(FolderPath(appPath));
+    return TryLock(*m_folderLock);
+}
+
+QString SingleInstanceLock::FolderPath(const QString& appPath)
+{
+    return QDir(appPath).filePath(QStringLiteral("Tarvelo.lock"));
 }
 
 QString SingleInstanceLock::DefaultPath()

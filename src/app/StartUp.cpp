@@ -17,6 +17,16 @@
 namespace tarvelo {
 namespace {
 
+// Nothing else runs: the language offset is still 0, so the message comes in the system's own
+// language.
+void RefuseSecondCopy(Platform& platform)
+{
+    ApplicationState systemLanguage;
+    systemLanguage.SystemLanguageName = platform.locale.languageName();
+    ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
+                MessageBoxTitle(systemLanguage));
+}
+
 }  // namespace
 
 TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock)
@@ -56,14 +66,15 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     auto lock = std::make_unique<SingleInstanceLock>(options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath()
                                                                                 : options.lockPath);
     if (!lock->acquire()) {
-        // The language offset is still 0: the message comes in the system's own language.
-        ApplicationState systemLanguage;
-        systemLanguage.SystemLanguageName = platform.locale.languageName();
-        ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
-                    MessageBoxTitle(systemLanguage));
+        RefuseSecondCopy(platform);
         return nullptr;
     }
-    state.AppPath = ResolveAppPath();
+    const QString appPath = ResolveAppPath();
+    if (!lock->acquireFolder(appPath)) {
+        RefuseSecondCopy(platform);
+        return nullptr;
+    }
+    state.AppPath = appPath;
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
 

@@ -107,6 +107,7 @@ struct ApplicationState {
     qint16 DataSaved = 0;
     double FirstSampleTime = 0;
     QString LoadedDataDate;
+    QString LoadedKFactorLine;  // the text after "K Factor," of the file last opened; empty without one
     qint16 WaitTickCount = 0;
     QString InstrumentDateText;
     QString InstrumentTimeText;

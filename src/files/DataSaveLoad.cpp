@@ -5,9 +5,9 @@
 #include "files/FileMessages.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringTokenizer>
 #include <QStringList>
 
@@ -120,10 +120,21 @@ bool holdsSamples(const MeasurementTable& table, Columns columns, qint32 count)
     return true;
 }
 
+// The K-factor line's value: the K-factor divided by 1000. A measurement whose records carry no
+// K-factor, or that ended before its first sample, has none, and its line stays empty (the line
+// is not read back); any other text that is no number is refused.
+std::optional<QString> kFactorLine(const QString& kFactorText)
+{
+    if (kFactorText.trimmed().isEmpty()) return QString();
+    const auto kFactor = StrictNumber(kFactorText);
+    if (!kFactor) return std::nullopt;
+    return GeneralNumberForm(*kFactor / 1000);
+}
+
 bool writeDataFile(const ApplicationState& state, const QString& path, const QString& dateText,
                    const QString& kFactorText, qint32 count, qint16 layout)
 {
-    const auto kFactor = StrictNumber(kFactorText);
+    const auto kFactor = kFactorLine(kFactorText);
     if (!kFactor) return false;
     const Columns columns = columnsOfLayout(layout);
     if (count < 0 || !holdsSamples(state.Table, columns, count)) return false;
@@ -131,7 +142,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     QString text = QLatin1String("Program Ver.,") + VersionTag() + kLineEnd;
     text += QLatin1String("Date,") + textField(dateText, false) + kLineEnd;
     text += QLatin1String("Data,") + GeneralNumberForm(count) + kLineEnd;
-    text += QLatin1String("K Factor,") + GeneralNumberForm(*kFactor / 1000) + kLineEnd;
+    text += QLatin1String("K Factor,") + *kFactor + kLineEnd;
     if (!columns.empty()) {
         text += titleLine(columns) + kLineEnd;
         for (qint32 i = 1; i <= count; ++i) {
@@ -144,10 +155,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     }
 
     const QByteArray bytes = text.toLocal8Bit();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return SaveWholeFile(path, bytes);
 }
 
 // Sizes the seven arrays a data file fills. The K-factor texts are not part of the file and stay.
@@ -236,10 +244,15 @@ bool readDataFile(ApplicationState& state, const QString& path)
     table.DataCount = n;
     sizeSampleArrays(table, n);
 
-    // The K-factor line is not interpreted; older files have none and their titles follow the count.
+    // The K-factor line is not interpreted, only kept for a save of the opened file; older files
+    // have none and their titles follow the count.
     auto title = reader.line();
     if (!title) return false;
-    if (!layoutOfTitle(*title)) title = reader.line();
+    state.LoadedKFactorLine.clear();
+    if (!layoutOfTitle(*title)) {
+        state.LoadedKFactorLine = title->mid(title->indexOf(u',') + 1);
+        title = reader.line();
+    }
     if (!title) return false;
     const Columns columns = layoutOfTitle(*title).value_or(Columns(kSevenColumns));
 
@@ -258,6 +271,12 @@ bool SaveDataFile(const ApplicationState& state, Platform& platform, const QStri
     if (writeDataFile(state, path, dateText, kFactorText, count, layout)) return true;
     ShowFileFailure(state, platform, FileFailure::Save);
     return false;
+}
+
+QString KFactorTextOfLine(const QString& kFactorLine)
+{
+    if (kFactorLine.trimmed().isEmpty()) return QString();
+    return GeneralNumberForm(LenientNumber(kFactorLine, true) * 1000);
 }
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)

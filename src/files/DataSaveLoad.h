@@ -19,8 +19,12 @@ enum DataLayout : qint16 { SevenColumnLayout = 0, FiveColumnLayout = 1 };
 bool SaveDataFile(const ApplicationState& state, Platform& platform, const QString& path, const QString& dateText,
                   const QString& kFactorText, qint32 count, qint16 layout);
 
-// Reads a data file of either layout (and the older six-column files) into the measurement table
-// and LoadedDataDate. Any failure shows message 236; the table then holds what was read up to that
+// The K-factor text that SaveDataFile turns into the K-factor line given (the text after
+// "K Factor,"), so an opened file is saved again with its own line; empty for an empty line.
+QString KFactorTextOfLine(const QString& kFactorLine);
+
+// Reads a data file of either layout (and the older six-column files) into the measurement table,
+// LoadedDataDate and LoadedKFactorLine. Any failure shows message 236; the table then holds what was read up to that
 // point, and stays as it was when the file cannot be opened or announces more samples than it can
 // hold. True when every announced sample was read.
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path);

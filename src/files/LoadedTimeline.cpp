@@ -12,6 +12,11 @@
 namespace tarvelo {
 namespace {
 
+// Times of day, as fractions of a day, between which the date moves on: from the hour that begins
+// "23" to the hours that begin "0" on a 24-hour clock.
+constexpr double kLastHourStarts = 23.0 / 24;
+constexpr double kMorningEnds = 10.0 / 24;
+
 struct TextRange {
     qsizetype position;  // 0-based
     qsizetype length;
@@ -30,15 +35,17 @@ bool inTextRange(const QString& text, const TextRange& range)
     return part.compare(range.lowest) >= 0 && part.compare(range.highest) <= 0;
 }
 
-// The date of the date line; nothing when its layout is wrong or it names no calendar day.
-std::optional<QDate> loadedDate(const QString& dateText)
+// The date of the date line; nothing when it names no calendar day. Year, month and day by
+// character position are read on every system; Save writes the user's short date, so a file saved
+// here ("12/18/2026", "18.12.2026", "2026/1/8") is read by the user's rules too.
+std::optional<QDate> loadedDate(const QString& dateText, const LocaleSource& locale)
 {
-    if (!inTextRange(dateText, kYear) || !inTextRange(dateText, kMonth) || !inTextRange(dateText, kDay))
-        return std::nullopt;
-    const auto field = [&](const TextRange& range) { return dateText.mid(range.position, range.length).toInt(); };
-    const QDate date(field(kYear), field(kMonth), field(kDay));
-    if (!date.isValid()) return std::nullopt;
-    return date;
+    if (inTextRange(dateText, kYear) && inTextRange(dateText, kMonth) && inTextRange(dateText, kDay)) {
+        const auto field = [&](const TextRange& range) { return dateText.mid(range.position, range.length).toInt(); };
+        const QDate date(field(kYear), field(kMonth), field(kDay));
+        if (date.isValid()) return date;
+    }
+    return locale.readDate(dateText);
 }
 
 bool digitsAndSeparatorsOnly(QStringView text, QStringView separator)
@@ -57,8 +64,12 @@ bool digitsAndSeparatorsOnly(QStringView text, QStringView separator)
 // The time of day of a sample as a fraction of a day; nothing when its fields are out of range.
 // The fields are read leniently, so an empty one counts as 0; the user's own time rules come first
 // because they also know the AM/PM words.
-std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& separator, const LocaleSource& locale)
+std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& localeSeparator,
+                                      const LocaleSource& locale)
 {
+    // The instrument writes its times with ":", whatever the user's separator is.
+    const QString separator =
+        !localeSeparator.isEmpty() && timeText.contains(localeSeparator) ? localeSeparator : QStringLiteral(":");
     const qsizetype p1 = timeText.indexOf(separator);
     const qsizetype p2 = p1 < 0 ? -1 : timeText.indexOf(separator, p1 + separator.size());
     if (p1 < 0 || p2 < 0) return std::nullopt;
@@ -81,7 +92,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
                                    const LocaleSource& locale)
 {
     LoadedTimeline timeline;
-    const auto date = loadedDate(dateText);
+    const auto date = loadedDate(dateText, locale);
     if (!date) {
         timeline.problem = LoadedDataProblem{kStrDateProblem, dateText};
         return timeline;
@@ -104,14 +115,14 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
     const bool endsNextDay = timeOfDay.back() < timeOfDay.front();
     timeline.end = ToDayNumber(endsNextDay ? date->addDays(1) : *date) + timeOfDay.back();
 
-    // The file keeps one date; a sample that follows a 23-hour one with a 0-hour time is on the next day.
+    // The file keeps one date; a sample in the morning hours that follows one in the last hour is
+    // on the next day. Taken from the times of day rather than their texts, so a 12-hour clock
+    // ("11:59:59 PM", "12:00:04 AM") passes midnight too.
     QDate day = *date;
     timeline.x.reserve(static_cast<std::size_t>(count));
-    for (qint32 i = 1; i <= count; ++i) {
-        const QString& previous = table.TimeData[static_cast<std::size_t>(i - 1)];
-        const QString& current = table.TimeData[static_cast<std::size_t>(i)];
-        if (previous.startsWith(QLatin1String("23")) && current.startsWith(u'0')) day = day.addDays(1);
-        timeline.x.push_back(ToDayNumber(day) + timeOfDay[static_cast<std::size_t>(i - 1)]);
+    for (std::size_t k = 0; k < timeOfDay.size(); ++k) {
+        if (k > 0 && timeOfDay[k - 1] >= kLastHourStarts && timeOfDay[k] < kMorningEnds) day = day.addDays(1);
+        timeline.x.push_back(ToDayNumber(day) + timeOfDay[k]);
     }
     return timeline;
 }

@@ -27,7 +27,8 @@ struct LoadedTimeline {
     std::vector<double> x;                     // x[i - 1] is the timestamp of sample i
 };
 
-// Checks the date line (yyyy?mm?dd) and every time text (h, separator, mm, separator, ss), then
+// Checks the date line (yyyy?mm?dd, or a date in the user's short date form) and every time text
+// (h, separator, mm, separator, ss, with the user's separator or the instrument's ":"), then
 // builds the time line of samples 1 to DataCount.
 LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString& dateText, const QString& timeSeparator,
                                    const LocaleSource& locale);

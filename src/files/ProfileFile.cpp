@@ -1,10 +1,10 @@
 #include "files/ProfileFile.h"
 
 #include "files/LineReader.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace tarvelo {
@@ -106,10 +106,7 @@ bool WriteProfileEntry(const QString& section, const QString& key, const QString
     QString text;
     for (const QString& line : lines) text += line + QLatin1String("\r\n");
     const QByteArray bytes = text.toLocal8Bit();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return SaveWholeFile(path, bytes);
 }
 
 std::optional<QString> TryReadProfileEntry(const QString& section, const QString& key, const QString& path)

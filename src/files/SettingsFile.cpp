@@ -6,9 +6,9 @@
 #include "common/JoinPath.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <limits>
@@ -213,10 +213,7 @@ bool SaveSettings(const ApplicationState& state)
         text += QLatin1String("\r\n");
     }
     const QByteArray bytes = text.toLocal8Bit();
-    QSaveFile file(SettingsPath(state));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return SaveWholeFile(SettingsPath(state), bytes);
 }
 
 void LoadSettings(ApplicationState& state, const Platform& platform)

@@ -3,10 +3,10 @@
 #include "common/ApplicationState.h"
 #include "common/JoinPath.h"
 #include "common/NumberText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <limits>
 #include <optional>
@@ -83,15 +83,8 @@ bool WriteLanguageChoice(const ApplicationState& state)
     const QByteArray line =
         (kKey + (state.LanguageNumber >= 0 ? QStringLiteral(" ") : QString()) + number + QStringLiteral("\r\n"))
             .toLatin1();
-    QSaveFile file(LanguageFilePath(state));
     // A folder that forbids new files may still hold a writable Language.dat.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(line) != line.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveWholeFile(LanguageFilePath(state), line, DirectWrite::WhenFolderForbidsNewFiles);
 }
 
 }  // namespace tarvelo

@@ -36,6 +36,10 @@
 namespace tarvelo {
 namespace {
 
+// The two kinds of CheckStartDateTime.
+constexpr qint16 kDateCheck = 0;
+constexpr qint16 kTimeCheck = 1;
+
 constexpr int kClockTab = 1;
 constexpr int kClockIntervalMs = 1000;
 
@@ -465,13 +469,35 @@ bool FrmTarveloSetting::leaveKFactorBox()
 bool FrmTarveloSetting::leaveStartDateBox()
 {
     // Before the first activation the window's own display of the loaded date must not complain.
-    qint16 skipWhileLoading = Loading;
+    return checkStartDate(Loading);
+}
+
+bool FrmTarveloSetting::checkStartDate(qint16 skipWhileLoading)
+{
     qint16 noTimeRejection = 0;
-    if (!CheckStartDateTime(m_state, m_platform, skipWhileLoading, noTimeRejection, 0)) return false;
+    if (!CheckStartDateTime(m_state, m_platform, skipWhileLoading, noTimeRejection, kDateCheck)) return false;
     if (!CheckStartDate(m_state, m_platform)) return false;
     if (StartDateInCalendar(m_state)) return true;
     showSetupError(kStrSetupIncorrect);
     return false;
+}
+
+bool FrmTarveloSetting::programAcceptable()
+{
+    for (ProgramBox& entry : m_programBoxes)
+        if (!leaveProgramBox(entry)) return false;
+    if (!checkStartDate(0)) {
+        keepFocusIn(Text4);
+        return false;
+    }
+    // The instrument cannot start a program at a time of today that has gone by.
+    qint16 noDateSkip = 0;
+    qint16 timeRejected = 0;
+    if (!CheckStartDateTime(m_state, m_platform, noDateSkip, timeRejected, kTimeCheck)) {
+        Combo1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void FrmTarveloSetting::onTimeListChosen(int list, int index)
@@ -536,7 +562,7 @@ void FrmTarveloSetting::runExclusive(std::function<void()> action)
 
 void FrmTarveloSetting::SendProgram()
 {
-    if (!leaveFocusedBox()) return;
+    if (!leaveFocusedBox() || !programAcceptable()) return;
     runExclusive([this] {
         BusyScope busy({Command6, SSTab1}, MenuFile->menuAction());
         if (m_state.ProgMode != kFalse) {

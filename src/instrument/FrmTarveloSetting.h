@@ -64,10 +64,15 @@ private:
     bool leaveKFactorBox();
     // False when a message complained about the date; the date stays as typed.
     bool leaveStartDateBox();
+    bool checkStartDate(qint16 skipWhileLoading);
     void onTimeListChosen(int list, int index);
     // The leaving check of the box that has the focus, for a click on a button that keeps the focus
     // where it is; false when the check complained and the click must do nothing.
     bool leaveFocusedBox();
+    // Every check of the program before it is sent, each with its own message: the boxes as on
+    // leaving them (a date box that complained has still let the focus go), and the start time
+    // against the clock.
+    bool programAcceptable();
     void keepFocusIn(QLineEdit* box);
 
     void SendProgram();

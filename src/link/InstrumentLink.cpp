@@ -90,7 +90,7 @@ bool InstrumentLink::OpenPort()
 
 bool InstrumentLink::ClosePort()
 {
-    return tarvelo::ClosePort(m_state, m_port);
+    return tarvelo::ClosePort(m_port);
 }
 
 bool InstrumentLink::enterWait()

@@ -53,9 +53,11 @@ bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
     return true;
 }
 
-bool ClosePort(const ApplicationState& state, SerialPort& port)
+bool ClosePort(SerialPort& port)
 {
-    if (state.ProgMode != kFalse && port.PortOpen()) port.Close();
+    // Not asked of the mode: it can change while the port is open (the options dialog stays
+    // reachable during a measurement), and a port that run mode opened is closed all the same.
+    if (port.PortOpen()) port.Close();
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "measure/AlarmValueInput.h"
 
+#include "common/ApplicationState.h"
 #include "common/NumberText.h"
 #include "i18n/StringTable.h"
+
+#include <utility>
 
 namespace tarvelo {
 namespace {
@@ -24,6 +27,15 @@ AlarmTextResult ApplyAlarmText(const QString& text, double& variable)
 bool AlarmValueMayLeave(double variable)
 {
     return variable >= kUsableMinimum && variable <= kMaximum;
+}
+
+std::optional<AlarmBox> FirstUnusableAlarmValue(const ApplicationState& state)
+{
+    const std::pair<double, AlarmBox> values[] = {
+        {state.TWA_Alarm, AlarmBox::Twa}, {state.STEL_Alarm, AlarmBox::Stel}, {state.C_Alarm, AlarmBox::Ceiling}};
+    for (const auto& [value, box] : values)
+        if (!AlarmValueMayLeave(value)) return box;
+    return std::nullopt;
 }
 
 QString AlarmRangeMessage(const ApplicationState& state)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tarvelo {
 
 struct ApplicationState;
@@ -15,6 +17,12 @@ AlarmTextResult ApplyAlarmText(const QString& text, double& variable);
 
 // Leaving the box needs a usable alarm value, 0.001 to 10. The variable counts, not the text.
 bool AlarmValueMayLeave(double variable);
+
+// The three alarm values, in the order of their boxes Text1 to Text3.
+enum class AlarmBox { Twa, Stel, Ceiling };
+
+// The first alarm value that could not leave its box; none when all three are usable.
+std::optional<AlarmBox> FirstUnusableAlarmValue(const ApplicationState& state);
 
 // "It is over the setting range. Redo setup.(0.001-10)", titled with string 161.
 QString AlarmRangeMessage(const ApplicationState& state);

@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "i18n/StringTable.h"
 #include "link/InstrumentLink.h"
+#include "measure/AlarmValueInput.h"
 #include "measure/ChartRules.h"
 #include "measure/DataRecord.h"
 #include "measure/LiveMeasurementPlan.h"
@@ -86,10 +87,17 @@ void LiveMeasurement::start()
 {
     if (m_machine != State::Idle) return;
     ApplicationState& s = m_state;
+    // Each box's own leave check can be passed by: the menu item starts without the focus leaving
+    // the box, and a settings file may hold no alarm values at all.
+    if (const std::optional<AlarmBox> box = FirstUnusableAlarmValue(s)) {
+        ShowMessage(m_platform.messages, AlarmRangeMessage(s), MsgButtons::Ok, MsgIcon::Critical, AlarmRangeTitle(s));
+        emit alarmValueRejected(*box);
+        return;
+    }
     if (!AlarmsInOrder(s)) {
         ShowMessage(m_platform.messages, AlarmOrderMessage(s), MsgButtons::Ok, MsgIcon::Critical,
                     ResString(s, kStrInstrumentSettingTitle));
-        emit alarmOrderRejected();
+        emit alarmValueRejected(AlarmBox::Twa);
         return;
     }
     if (!MeasurementSettingsInRange(s)) {
@@ -98,10 +106,10 @@ void LiveMeasurement::start()
         return;
     }
     stopTimers();
-    if (AskToSaveUnsavedData(s, m_platform) == SaveAnswer::Yes) {
-        emit saveRequested();
-        return;
-    }
+    // Yes saves instead of starting; Escape leaves everything as it is.
+    const SaveAnswer answer = AskToSaveUnsavedData(s, m_platform);
+    if (answer == SaveAnswer::Yes) emit saveRequested();
+    if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
 
     ++m_busy;
     s.DataSaved = 0;
@@ -159,6 +167,7 @@ void LiveMeasurement::start()
     m_counters.CompletedSamples = 0;
     m_counters.MinuteTicks = 0;
     m_counters.StartDateText = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+    m_counters.FirstSampleDateText = m_counters.StartDateText;
 
     if (m_runMode) {
         SerialPort& port = m_link.port();
@@ -335,6 +344,7 @@ void LiveMeasurement::commonSteps(qint32 i)
     // The date moves on before the sample's timestamp is taken, so the first sample after midnight
     // already counts on the new day in the alarm windows as it does on the chart.
     followMidnight();
+    if (i == 1) m_counters.FirstSampleDateText = m_counters.StartDateText;
     ParseDataRecord(table, m_counters.RecordTexts[static_cast<size_t>(i)], i);
     const double clock = sampleClock(i);
     const AlarmImages before = m_images;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/AlarmValueInput.h"
 #include "measure/Exposure.h"
 
 #include <QObject>
@@ -23,7 +24,9 @@ struct LiveCounters {
     double IntervalMinutes = 1;
     qint16 MinuteTicks = 0;
     qint16 TimeDigits = 0;
-    QString StartDateText;
+    QString StartDateText;  // the date of the sample being taken: it moves on at midnight
+    // The date of sample 1 (the start date until it is in), which dates the measurement's file.
+    QString FirstSampleDateText;
     std::vector<QString> RecordTexts;  // raw record of each sample, entries 0..N
 };
 
@@ -75,8 +78,9 @@ public:
 signals:
     void stateChanged(State state);
     void pointerRequested(Pointer pointer);
-    // The alarm values are out of order: the TWA box gets the focus.
-    void alarmOrderRejected();
+    // An alarm value is out of its range, or the values are out of order: that box (the TWA box for
+    // the order) gets the focus.
+    void alarmValueRejected(AlarmBox box);
     // The user chose to save the unsaved data first: the window's Save command runs, no start.
     void saveRequested();
     // The window's caption operation, which lays out the empty chart and grid.

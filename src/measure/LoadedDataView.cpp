@@ -71,7 +71,7 @@ double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
 
 }  // namespace
 
-void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
 {
     const MeasurementTable& table = state.Table;
     const LoadedTimeline timeline =
@@ -80,7 +80,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
         ShowMessage(platform.messages,
                     ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
                     MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(state));
-        return;
+        return false;
     }
 
     Chart& chart = view.chart();
@@ -93,7 +93,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     const auto count = static_cast<qint32>(timeline.x.size());
     if (count == 0) {
         chart.endUpdate();
-        return;
+        return true;
     }
 
     chart.setBottomAxis(timeline.start, timeline.end);
@@ -114,6 +114,7 @@ void ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     grid.setFont(font);
     view.tableModel().showRows(count);
     if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
+    return true;
 }
 
 }  // namespace tarvelo

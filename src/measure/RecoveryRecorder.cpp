@@ -42,7 +42,7 @@ void RecoveryRecorder::onSample(qint32 i)
         // Until now the file of the measurement before stayed: its data were still on screen.
         m_file = std::make_unique<RecoveryFile>(RecoveryFile::PathIn(m_state.AppPath));
         m_reported = false;
-        const RecoveryHeader header{m_measurement.counters().StartDateText, table.KFactorData[1], m_started};
+        const RecoveryHeader header{m_measurement.counters().FirstSampleDateText, table.KFactorData[1], m_started};
         if (!m_file->start(header)) {
             if (!m_file->path().isEmpty()) qCWarning(lcRecovery).noquote() << "cannot write" << m_file->path();
             m_reported = true;

@@ -13,9 +13,16 @@ SaveAnswer AskToSaveUnsavedData(const ApplicationState& state, Platform& platfor
     if (state.DataPresent != 1 || state.DataSaved != 0) return SaveAnswer::NotAsked;
     const MsgAnswer answer = ShowMessage(platform.messages, ResString(state, kStrDataNotSaved), MsgButtons::YesNo,
                                          MsgIcon::Critical, MessageBoxTitle(state));
-    // No lets the data go: they are not offered again at the next start.
-    if (answer == MsgAnswer::No) RemoveRecoveryFile(state);
-    return answer == MsgAnswer::Yes ? SaveAnswer::Yes : SaveAnswer::No;
+    switch (answer) {
+        case MsgAnswer::Yes:
+            return SaveAnswer::Yes;
+        case MsgAnswer::No:
+            // The data are let go: they are not offered again at the next start.
+            RemoveRecoveryFile(state);
+            return SaveAnswer::No;
+        default:
+            return SaveAnswer::Cancel;
+    }
 }
 
 }  // namespace tarvelo

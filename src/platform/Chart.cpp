@@ -463,15 +463,26 @@ QSize Chart::outputSize() const
     return m_plot->isVisible() && !m_plot->size().isEmpty() ? m_plot->size() : kDefaultOutputSize;
 }
 
+void Chart::preparePage(QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+}
+
 bool Chart::print(QPrinter& printer)
 {
+    // Texts are sized in points and everything else in pixels. At the printer's own resolution the
+    // texts would be sized for the printer and then scaled up once more with the chart; at the
+    // window's resolution the page is the window's chart made larger, still drawn as vectors.
+    printer.setResolution(m_plot->logicalDpiY());
     QCPPainter painter;
     if (!painter.begin(&printer)) return false;
     const QSize size = outputSize();
-    // The painter starts at the printable area's corner; the chart keeps its proportions on the page.
+    // The painter starts at the printable area's corner; the chart keeps its proportions and sits
+    // in the middle of the page.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale =
         std::min(static_cast<double>(page.width()) / size.width(), static_cast<double>(page.height()) / size.height());
+    painter.translate((page.width() - scale * size.width()) / 2, (page.height() - scale * size.height()) / 2);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);

@@ -143,6 +143,8 @@ public:
     void setHorizontalScrollAllowed(bool allowed);
     bool horizontalScrollAllowed() const { return m_scrollAllowed; }
 
+    // The page the chart is printed on unless the user chooses another: landscape, like the chart.
+    static void preparePage(QPrinter& printer);
     // Output without the window: the chart as it stands, drawn at the given size.
     bool print(QPrinter& printer);
     QImage renderImage(const QSize& size);

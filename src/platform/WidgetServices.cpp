@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarvelo {
 namespace {
@@ -73,6 +74,13 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
 {
     QMessageBox box(boxIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
+    // Qt would make No the answer of Escape and of the close box; a question about data must not
+    // take a dismissed box for "let them go". A hidden Cancel takes those two instead.
+    if (request.buttons == MsgButtons::YesNo) {
+        QPushButton* dismissed = box.addButton(QMessageBox::Cancel);
+        dismissed->hide();
+        box.setEscapeButton(dismissed);
+    }
     return fromButton(box.exec());
 }
 

@@ -91,3 +91,30 @@ TEST_F(AppPathTest, TheResultIsAbsoluteAndClean)
     madeFolder("portable");
     EXPECT_EQ(ResolveAppPath(candidates), folder("portable"));
 }
+
+TEST_F(AppPathTest, AnInstalledCopyUsesThePerUserFolderEvenWhereItCouldWrite)
+{
+    // Root can write /usr/bin; the installed copy must not fill it with settings files.
+    for (const char* installed : {"/usr/bin", "/usr/local/bin", "/opt/tarvelo/bin"}) {
+        SCOPED_TRACE(installed);
+        const AppPathCandidates candidates{QString(), QLatin1String(installed), folder("config/tarvelo")};
+        EXPECT_EQ(ResolveAppPath(candidates), folder("config/tarvelo"));
+    }
+}
+
+TEST_F(AppPathTest, SystemInstallFoldersAreTheSystemPrefixesOnly)
+{
+    QDir().mkpath(dir.filePath("link-target"));
+    QFile::link("/usr/bin", dir.filePath("bin-link"));
+    for (const auto& [path, system] : {std::pair{QStringLiteral("/usr"), true},
+                                       {QStringLiteral("/usr/bin"), true},
+                                       {QStringLiteral("/usr/lib/tarvelo/"), true},
+                                       {QStringLiteral("/opt/tarvelo"), true},
+                                       {QStringLiteral("/usrlocal/bin"), false},
+                                       {QStringLiteral("/optional"), false},
+                                       {QStringLiteral("/home/user/tarvelo"), false},
+                                       {dir.filePath("link-target"), false},
+                                       {dir.filePath("bin-link"), true}}) {
+        EXPECT_EQ(IsSystemInstallFolder(path), system) << path.toStdString();
+    }
+}

@@ -73,7 +73,7 @@ protected:
         s.DustMeasureTime_Minute = 1;
         s.DustMeasureTime_Second = 30;
         s.DustMeasureStartDate = QStringLiteral("2025/05/17");
-        s.DustMeasureStartTime = QStringLiteral("13:45:00");
+        s.DustMeasureStartTime = QStringLiteral("13:50:00");
         s.TarveloKFactor = 0.0012;
         s.TWA_Alarm = 0.05;
         s.STEL_Alarm = 0.08;

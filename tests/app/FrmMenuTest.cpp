@@ -5,6 +5,8 @@
 #include "measure/MeasurementTableModel.h"
 #include "platform/Chart.h"
 
+#include <qcustomplot.h>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -23,6 +26,10 @@ using test::WaitFor;
 using State = LiveMeasurement::State;
 
 const QString kSaveQuestion = QStringLiteral("Data is not saved. Do you save?");
+constexpr int kThumbnailWidth = 200;
+// A page drawn as the window draws it differs by about 2 grey levels in the mean; one with texts at
+// the printer's size by more than 12.
+constexpr double kMostMeanDifference = 5;
 
 class FrmMenuTest : public test::FrmMenuFixture {
 protected:
@@ -247,7 +254,7 @@ TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
 
     const QList<QByteArray> lines = test::ReadAll(file).split('\n');
     ASSERT_GE(lines.size(), 8);
-    EXPECT_EQ(lines[1].toStdString(), "Date,2025/05/17\r") << "today in the short date form";
+    EXPECT_EQ(lines[1].toStdString(), "Date,2025/05/17\r") << "the date of the first sample";
     EXPECT_EQ(lines[2].toStdString(), "Data,3\r");
     EXPECT_EQ(lines[3].toStdString(), "K Factor,0.0012\r") << "the K-factor of sample 1 divided by 1000";
     EXPECT_EQ(lines[4].count(',') + 1, 7);
@@ -260,8 +267,10 @@ TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
     EXPECT_EQ(env.state.Table.DataCount, 3);
     EXPECT_EQ(env.state.Table.MassCData, mass);
     EXPECT_EQ(env.state.LoadedDataDate.toStdString(), "2025/05/17");
-    EXPECT_EQ(env.state.DataPresent, 1) << "opening a file changes neither flag";
+    // The opened file is on screen to be saved again or printed, and on disk: it asks nothing.
+    EXPECT_EQ(env.state.DataPresent, 1);
     EXPECT_EQ(env.state.DataSaved, 1);
+    EXPECT_EQ(env.state.LoadedKFactorLine, QStringLiteral("0.0012"));
 }
 
 TEST_F(FrmMenuTest, SaveWithoutAFinishedMeasurementDoesNothing)
@@ -296,16 +305,59 @@ TEST_F(FrmMenuTest, OpenWhileZoomIsOnKeepsTheZoomPointer)
     EXPECT_EQ(window->pointer(), FrmMenu::Pointer::Default);
 }
 
-TEST_F(FrmMenuTest, PrintsTheChartToPdf)
+// The grey levels of an image at a small size, for comparing pictures drawn by different engines.
+QImage Thumbnail(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_Grayscale8)
+        .scaled(kThumbnailWidth, kThumbnailWidth * image.height() / image.width(), Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation);
+}
+
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / (a.width() * a.height());
+}
+
+// What a printer puts on paper, set up as the Print command sets it up, made visible at 72 dpi.
+QImage PrintedPage(FrmMenu& window, const QString& pdf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Chart::preparePage(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(window.PrintChart(printer));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", pdf, pdf});
+    EXPECT_TRUE(pdftoppm.waitForFinished(30000)) << "pdftoppm (poppler-utils) is needed to look at the page";
+    EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+    return QImage(pdf + QStringLiteral(".png"));
+}
+
+TEST_F(FrmMenuTest, PrintedPageLooksLikeTheWindowsChart)
 {
     measure(3);
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString file = env.path(QStringLiteral("chart.pdf"));
-    printer.setOutputFileName(file);
-    EXPECT_TRUE(window->PrintChart(printer));
-    EXPECT_TRUE(test::ReadAll(file).startsWith("%PDF"));
-    EXPECT_GT(QFile(file).size(), 1000);
+    const QImage page = PrintedPage(*window, env.path(QStringLiteral("chart.pdf")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height()) << "landscape";
+
+    // The chart's panel colour marks where it lies on the page.
+    QRect chartArea;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y) != Qt::white) chartArea |= QRect(x, y, 1, 1);
+    const QImage shown = window->chart().plot().grab().toImage();
+    ASSERT_FALSE(chartArea.isEmpty());
+    EXPECT_GT(std::max(static_cast<double>(chartArea.width()) / page.width(),
+                       static_cast<double>(chartArea.height()) / page.height()),
+              0.85)
+        << "the chart fills the page";
+    EXPECT_NEAR(static_cast<double>(chartArea.width()) / chartArea.height(),
+                static_cast<double>(shown.width()) / shown.height(), 0.05);
+    // Texts at the window's proportions, the legend and the title where the window has them.
+    EXPECT_LT(MeanDifference(Thumbnail(page.copy(chartArea)), Thumbnail(shown)), kMostMeanDifference);
 }
 
 TEST_F(FrmMenuTest, ClosingAsksAboutUnsavedDataAndWritesTheSettings)

@@ -36,6 +36,12 @@ const QByteArray kDataFile =
     "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
     "0:00:00,4,0.1,0.2,0.2,7,0.4\r\n";
 
+// A measurement whose records carried no K-factor.
+QByteArray WithoutKFactor(QByteArray text)
+{
+    return text.replace("K Factor,1.2\r\n", "K Factor,\r\n").replace("K Factor,0.0012\r\n", "K Factor,\r\n");
+}
+
 // Answers from the test's script, noting at each box whether the recovery file is still there.
 class WatchingMessages final : public MessageService {
 public:
@@ -142,7 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {kOffer, kSaveFailed},
                   true,
                   std::nullopt},
+        OfferCase{"YesWithoutAKFactor",
+                  WithoutKFactor(kTwoSamples),
+                  MsgAnswer::Yes,
+                  "data/recovered.csv",
+                  {kOffer},
+                  false,
+                  WithoutKFactor(kDataFile)},
         OfferCase{"No", kTwoSamples, MsgAnswer::No, std::nullopt, {kOffer}, false, std::nullopt},
+        OfferCase{
+            "EscapeOffersItAgainNextTime", kTwoSamples, MsgAnswer::Cancel, std::nullopt, {kOffer}, true, std::nullopt},
         OfferCase{"Damaged",
                   kHeader + "23:59:59,3,0.3\r\n0:00:00,4,0.1,0.2,0.2,7,0.4\r\n",
                   MsgAnswer::Ok,

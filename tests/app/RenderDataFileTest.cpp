@@ -354,14 +354,14 @@ TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
     QProcess help;
     start(help, {"--help"});
     ASSERT_TRUE(help.waitForFinished(30000)) << tarvelo.toStdString();
-    if (!help.readAllStandardOutput().contains("--render")) GTEST_SKIP() << "tarvelo does not know --render";
-    // Until main() hands --render over, tarvelo opens its window instead and does not end on its own.
+    EXPECT_TRUE(help.readAllStandardOutput().contains("--render")) << "tarvelo --help names --render";
+    // A tarvelo that opens its window instead of rendering does not end on its own.
     QProcess probe;
     start(probe, {"--render", "a.csv", "--out", "a.png", "--size", "0x0"});
     if (!probe.waitForFinished(10000)) {
         probe.kill();
         probe.waitForFinished();
-        GTEST_SKIP() << "main() does not run --render yet";
+        FAIL() << "tarvelo --render did not end";
     }
     EXPECT_EQ(probe.exitCode(), kRenderUsage);
 

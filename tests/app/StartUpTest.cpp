@@ -103,6 +103,37 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartUpSecondCopyTest,
                                                           "デジタル粉じん計Model VT62ソフトウェア"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
+// Another login, sudo or a second person on a portable copy: a copy with a lock of its own, in the
+// application folder a running copy uses.
+TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    auto first = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(first);
+    // The first copy's measurement is on disk while it runs.
+    const QString recovery = env.path(QStringLiteral("Tarvelo.recovery"));
+    const QByteArray measuring = "the running measurement\r\n";
+    test::WriteAll(recovery, measuring);
+
+    QTemporaryDir otherUsersLocks;
+    test::TestEnvironment second;
+    const ApplicationState before = second.state;
+    EXPECT_EQ(StartUp(second.state, second.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock"))}),
+              nullptr);
+    EXPECT_EQ(second.messages.takeTexts(),
+              QStringList{QStringLiteral("Two or more startings cannot do this application.")});
+    EXPECT_EQ(second.state.AppPath, before.AppPath) << "nothing else runs";
+    EXPECT_EQ(test::ReadAll(recovery), measuring);
+    EXPECT_TRUE(first->mainWindow()->isVisible());
+
+    first.reset();
+    test::TestEnvironment later;
+    // The file left behind is not a measurement of ours; it is reported at this start.
+    EXPECT_TRUE(StartUp(later.state, later.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock"))}))
+        << "once the first copy has ended, the folder is free";
+    later.messages.take();
+}
+
 TEST_F(StartUpTest, LockLeftByACrashedCopyDoesNotBlockTheNextStart)
 {
     writeLanguageChoice("Language = 1\r\n");

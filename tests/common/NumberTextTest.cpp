@@ -146,7 +146,8 @@ private:
 TEST(NumberForms, KeepTheFullStopUnderADecimalCommaLocale)
 {
     const DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale on this system";
+    // The set-up installs the C library's locale sources, so a decimal-comma locale can always be had.
+    ASSERT_TRUE(locale.active()) << "no decimal-comma locale could be installed or built";
     EXPECT_EQ(GeneralNumberForm(0.052), "0.052");
     EXPECT_EQ(GeneralNumberForm(1234.5), "1234.5");
     EXPECT_EQ(InvariantNumberForm(0.0013), " .0013");

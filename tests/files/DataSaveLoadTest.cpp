@@ -145,7 +145,8 @@ TEST(SaveDataFile, FailuresShowTheMessageAndKeepTheEarlierFile)
     } cases[] = {
         {"K-factor that is no number", "abc", 3, SevenColumnLayout, true, std::nullopt},
         {"K-factor that is no number, no earlier file", "abc", 3, SevenColumnLayout, false, std::nullopt},
-        {"empty K-factor", "", 3, FiveColumnLayout, true, std::nullopt},
+        {"no K-factor leaves its line empty", "", 0, FiveColumnLayout, true,
+         kHeader + "Data,0\r\nK Factor,\r\n" + kFiveTitles + "\r\n"},
         {"count beyond the arrays", "1.2", 4, SevenColumnLayout, true, std::nullopt},
         {"negative count", "1.2", -1, SevenColumnLayout, true, std::nullopt},
         {"unknown layout writes the header alone", "1.2", 3, 2, true, headerOnly},
@@ -176,6 +177,18 @@ TEST(SaveDataFile, FailuresShowTheMessageAndKeepTheEarlierFile)
             EXPECT_EQ(boxes[0].title, "Digital Tarvelo Model VT62 Software");
             EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
         }
+    }
+}
+
+TEST(SaveDataFile, OpenedFileSavedAgainKeepsItsKFactorLine)
+{
+    for (const char* line : {"0.0012", "0.0013", "0.0015", "0.00123456789", "0", ""}) {
+        SCOPED_TRACE(line);
+        TestEnvironment env;
+        FillThreeSamples(env.state.Table);
+        const QString path = env.path("again.csv");
+        ASSERT_TRUE(SaveDataFile(env.state, env.platform, path, "2019/05/10", KFactorTextOfLine(line), 0, 2));
+        EXPECT_EQ(ReadAll(path).split('\n').value(3), QByteArray("K Factor,") + line + "\r");
     }
 }
 
@@ -291,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         LoadCase{
             "NoSamples", kHeader + "Data,0\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n", true, "2025/05/17", {}},
+        LoadCase{
+            "EmptyKFactorLine", kHeader + "Data,0\r\nK Factor,\r\n" + kSevenTitles + "\r\n", true, "2025/05/17", {}},
         LoadCase{"EndsBeforeTheTitles", kHeader + "Data,0\r\nK Factor,0.0012\r\n", false, "2025/05/17", {}},
         LoadCase{"FewerSamplesThanAnnounced",
                  kHeader + "Data,3\r\nK Factor,0.0012\r\n" + kSevenTitles +

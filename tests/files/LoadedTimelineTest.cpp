@@ -108,6 +108,19 @@ TEST(LoadedTimeline, AdvancesTheDatePastMidnight)
     EXPECT_NEAR(t.end, At(2019, 5, 11, 0, 0, 1), kTolerance);
 }
 
+TEST(LoadedTimeline, TwelveHourClockPassesMidnightToo)
+{
+    RegionalSettings settings;
+    settings.timeFormat = "h:mm:ss tt";
+    settings.clockStyle = "0";
+    const FixedLocaleSource locale(settings);
+    const LoadedTimeline t =
+        BuildLoadedTimeline(TableOf({"11:59:59 PM", "12:00:00 AM", "12:00:01 AM"}), "2019/05/10", ":", locale);
+    ASSERT_EQ(t.x.size(), 3u);
+    EXPECT_NEAR(t.x[1], At(2019, 5, 11, 0, 0, 0), kTolerance);
+    EXPECT_NEAR(t.x[2], At(2019, 5, 11, 0, 0, 1), kTolerance);
+}
+
 TEST(LoadedTimeline, TimeGoingBackPutsTheAxisEndOnTheNextDay)
 {
     const FixedLocaleSource locale;
@@ -127,7 +140,11 @@ TEST(LoadedTimeline, ReadsTimesLenientlyWithTheSystemsSeparator)
     const LoadedTimeline dotted = BuildLoadedTimeline(TableOf({"9.05.30"}), "2019-05-10", ".", locale);
     ASSERT_EQ(dotted.x.size(), 1u);
     EXPECT_NEAR(dotted.x[0], At(2019, 5, 10, 9, 5, 30), kTolerance);
-    EXPECT_TRUE(BuildLoadedTimeline(TableOf({"9:05:30"}), "2019/05/10", ".", locale).problem);
+    // The instrument's times keep their ":" on a system with another separator.
+    const LoadedTimeline instrument = BuildLoadedTimeline(TableOf({"9:05:30"}), "2019/05/10", ".", locale);
+    ASSERT_EQ(instrument.x.size(), 1u);
+    EXPECT_NEAR(instrument.x[0], At(2019, 5, 10, 9, 5, 30), kTolerance);
+    EXPECT_TRUE(BuildLoadedTimeline(TableOf({"9-05-30"}), "2019/05/10", ".", locale).problem);
 }
 
 TEST(LoadedTimeline, KnowsTheAfternoonOfATwelveHourClock)

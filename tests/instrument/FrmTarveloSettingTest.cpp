@@ -66,7 +66,7 @@ protected:
         s.DustMeasureTime_Minute = 1;
         s.DustMeasureTime_Second = 30;
         s.DustMeasureStartDate = QStringLiteral("2025/05/17");
-        s.DustMeasureStartTime = QStringLiteral("13:45:00");
+        s.DustMeasureStartTime = QStringLiteral("13:50:00");
         s.TarveloKFactor = 0.0012;
         s.RsSpeed = QStringLiteral("38400");
         s.RsParity = QStringLiteral("N");
@@ -350,6 +350,64 @@ TEST_F(TarveloSettingWindow, StartDateChecksOnLeaving)
     }
 }
 
+// A program the instrument could never run, reached past the boxes' own checks: the date box
+// lets the focus go after its message, and a start time is only ever chosen from the lists. Send
+// checks the whole program again and sends nothing.
+struct UnsendableProgramCase {
+    const char* name;
+    const char* date;  // typed into the date box and left; nullptr: the loaded date, today
+    int startMinute;   // of 13 o'clock, chosen in its list; the clock reads 13:45:07
+    const char* leaveMessage;
+    const char* sendMessage;
+};
+
+void PrintTo(const UnsendableProgramCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TarveloSettingUnsendableProgram : public TarveloSettingWindow,
+                                        public ::testing::WithParamInterface<UnsendableProgramCase> {};
+
+TEST_P(TarveloSettingUnsendableProgram, IsRefusedBySendWithNothingOnTheLine)
+{
+    const UnsendableProgramCase& c = GetParam();
+    attachSimulator();
+    open();
+    if (c.date) {
+        type(box("Text4"), QLatin1String(c.date));
+        leave(box("Text4"));
+        ASSERT_TRUE(WaitUntil([&] { return env.messages.pending() == 1; }, 2000));
+        EXPECT_EQ(env.messages.takeTexts(), QStringList{QString::fromUtf8(c.leaveMessage)});
+    }
+    control<QComboBox>("Combo2")->setCurrentIndex(c.startMinute);
+    emit control<QComboBox>("Combo2")->activated(c.startMinute);
+
+    control<QPushButton>("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QString::fromUtf8(c.sendMessage)});
+    EXPECT_TRUE(simulator->received().isEmpty()) << simulator->received().join(u' ').toStdString();
+    EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled()) << "the window is not left busy";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, TarveloSettingUnsendableProgram,
+    ::testing::Values(UnsendableProgramCase{"MonthThirteen", "2025/13/01", 50, kSetupIncorrect, kSetupIncorrect},
+                      UnsendableProgramCase{"ThirtiethOfFebruary", "2025/02/30", 50, kSetupIncorrect, kSetupIncorrect},
+                      UnsendableProgramCase{"Yesterday", "2025/05/16", 50, "Start date is invalid.",
+                                            "Start date is invalid."},
+                      UnsendableProgramCase{"EarlierToday", nullptr, 40, nullptr, "Start time is invalid."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TarveloSettingWindow, StartThisVerySecondIsStillSent)
+{
+    attachSimulator();
+    env.state.DustMeasureStartTime = QStringLiteral("13:45:07");
+    open();
+    control<QPushButton>("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
+    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("P2025/05/17;13:45:07;01:30;00100")});
+}
+
 // ---- Program files --------------------------------------------------------------------------
 
 TEST_F(TarveloSettingWindow, ProgramFileRoundTripThroughTheFileMenu)
@@ -363,7 +421,7 @@ TEST_F(TarveloSettingWindow, ProgramFileRoundTripThroughTheFileMenu)
     type(box("Text1"), QStringLiteral("250"));
     control<QComboBox>("Combo1")->setCurrentIndex(9);
     emit control<QComboBox>("Combo1")->activated(9);
-    ASSERT_EQ(env.state.DustMeasureStartTime, QStringLiteral("09:45:00"));
+    ASSERT_EQ(env.state.DustMeasureStartTime, QStringLiteral("09:50:00"));
 
     env.fileDialogs.chooseNext(std::nullopt);  // a cancelled dialog changes nothing
     control<QAction>("MenuOpen")->trigger();
@@ -373,7 +431,7 @@ TEST_F(TarveloSettingWindow, ProgramFileRoundTripThroughTheFileMenu)
     control<QAction>("MenuOpen")->trigger();
     EXPECT_EQ(box("Text1")->text(), QStringLiteral("100"));
     EXPECT_EQ(env.state.DustMeasureNumber, 100);
-    EXPECT_EQ(env.state.DustMeasureStartTime, QStringLiteral("13:45:00"));
+    EXPECT_EQ(env.state.DustMeasureStartTime, QStringLiteral("13:50:00"));
     EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("13"));
 
     const QList<FileDialogRequest>& requests = env.fileDialogs.requests();
@@ -436,7 +494,7 @@ TEST_F(TarveloSettingWindow, ProgramReachesTheInstrumentExactly)
     probe.stop();
 
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
-    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("P2025/05/17;13:45:00;01:30;00100")});
+    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("P2025/05/17;13:50:00;01:30;00100")});
     EXPECT_EQ(tabsEnabled, false);
     EXPECT_EQ(closeEnabled, false);
     EXPECT_EQ(menuEnabled, false);

@@ -20,8 +20,9 @@ TEST_F(OpenPortTest, DebugModeOpensNothing)
     env.state.ProgMode = kTrue;
     ASSERT_NO_FATAL_FAILURE(openLink());
     env.state.ProgMode = kFalse;
-    EXPECT_TRUE(ClosePort(env.state, port));
-    EXPECT_TRUE(port.PortOpen()) << "debug mode leaves the port alone";
+    EXPECT_TRUE(ClosePort(port));
+    EXPECT_FALSE(port.PortOpen()) << "the port run mode opened is closed after a switch to debug mode";
+    EXPECT_TRUE(ProbePort(QStringLiteral("\\\\.\\COM1"))) << "and free for others";
 }
 
 TEST_F(OpenPortTest, ASecondOpenKeepsThePortAndItsFirstSettings)
@@ -38,9 +39,9 @@ TEST_F(OpenPortTest, ASecondOpenKeepsThePortAndItsFirstSettings)
     EXPECT_EQ(port.Handshaking(), 2);
     EXPECT_EQ(port.InBufferCount(), 10) << "an open empties the receive buffer, so the port was opened again";
 
-    EXPECT_TRUE(ClosePort(env.state, port));
+    EXPECT_TRUE(ClosePort(port));
     EXPECT_FALSE(port.PortOpen());
-    EXPECT_TRUE(ClosePort(env.state, port));
+    EXPECT_TRUE(ClosePort(port));
 }
 
 TEST_F(OpenPortTest, InputLeftOnTheLineBeforeTheOpenIsDiscarded)
@@ -48,7 +49,7 @@ TEST_F(OpenPortTest, InputLeftOnTheLineBeforeTheOpenIsDiscarded)
     ASSERT_NO_FATAL_FAILURE(startInstrument());
     ASSERT_NO_FATAL_FAILURE(openLink());
     ASSERT_TRUE(port.Output("J00003\r\n"));
-    ClosePort(env.state, port);
+    ClosePort(port);
     ASSERT_TRUE(instrument->waitFor("TX", QStringLiteral("00:01:00;")));  // the last line of record 0003
 
     ASSERT_NO_FATAL_FAILURE(openLink());

@@ -143,7 +143,8 @@ struct StartCheckCase {
     double twa, stel, c;
     double measureNumber;
     int seconds;
-    const char* message;  // nullptr: the measurement starts
+    const char* message;                           // nullptr: the measurement starts
+    std::optional<AlarmBox> focus = std::nullopt;  // the alarm box that gets the focus
 };
 
 void PrintTo(const StartCheckCase& c, std::ostream* os)
@@ -163,8 +164,8 @@ TEST_P(LiveMeasurementStartCheckTest, RefusesBadSettingsBeforeAnythingChanges)
     s.C_Alarm = c.c;
     s.MeasureNumber = c.measureNumber;
     s.MeasureTime_Minute = static_cast<qint16>(c.seconds);
-    int focusRequests = 0;
-    QObject::connect(&live, &LiveMeasurement::alarmOrderRejected, [&] { ++focusRequests; });
+    std::vector<AlarmBox> focusRequests;
+    QObject::connect(&live, &LiveMeasurement::alarmValueRejected, [&](AlarmBox box) { focusRequests.push_back(box); });
 
     live.start();
 
@@ -180,21 +181,32 @@ TEST_P(LiveMeasurementStartCheckTest, RefusesBadSettingsBeforeAnythingChanges)
     EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(live.state(), State::Idle);
     EXPECT_TRUE(completed.isEmpty());
-    EXPECT_EQ(focusRequests, c.twa > c.stel || c.stel > c.c ? 1 : 0);
+    EXPECT_EQ(focusRequests, c.focus ? std::vector{*c.focus} : std::vector<AlarmBox>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, LiveMeasurementStartCheckTest,
-    ::testing::Values(StartCheckCase{"EqualAlarmValuesStart", 1, 1, 1, 5, 1, nullptr},
-                      StartCheckCase{"StelBelowTwa", 0.6, 0.5, 1, 5, 1,
-                                     "It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:"},
-                      StartCheckCase{"CeilingBelowStel", 0.1, 0.3, 0.2, 5, 1,
-                                     "It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:"},
-                      StartCheckCase{"NoSamples", 1, 1, 1, 0, 1, "Number of Data is zero. Redo setup."},
-                      StartCheckCase{"NoSamplesAfterRounding", 1, 1, 1, 0.5, 1, "Number of Data is zero. Redo setup."},
-                      StartCheckCase{"ZeroSecondInterval", 1, 1, 1, 5, 0, "It is over the setting range. Redo setup."},
-                      StartCheckCase{"MoreSamplesThanTheInstrumentHolds", 1, 1, 1, 1e9, 1,
-                                     "It is over the setting range. Redo setup."}),
+    ::testing::Values(
+        StartCheckCase{"EqualAlarmValuesStart", 1, 1, 1, 5, 1, nullptr},
+        StartCheckCase{"StelBelowTwa", 0.6, 0.5, 1, 5, 1,
+                       "It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:", AlarmBox::Twa},
+        StartCheckCase{"CeilingBelowStel", 0.1, 0.3, 0.2, 5, 1,
+                       "It is over the setting range. Redo setup.\r\n\r\nTLV-C: > TLV-STEL: > TLV-TWA:", AlarmBox::Twa},
+        // In order, but no alarm could ever be raised or cleared with them.
+        StartCheckCase{"ZeroTwaAlarm", 0, 1, 1, 5, 1, "It is over the setting range. Redo setup.(0.001-10)",
+                       AlarmBox::Twa},
+        StartCheckCase{"NoAlarmValuesInTheSettings", 0, 0, 0, 5, 1,
+                       "It is over the setting range. Redo setup.(0.001-10)", AlarmBox::Twa},
+        StartCheckCase{"ZeroCeilingIsNamedBeforeTheOrder", 0.5, 0.5, 0, 5, 1,
+                       "It is over the setting range. Redo setup.(0.001-10)", AlarmBox::Ceiling},
+        StartCheckCase{"StelAboveTheRange", 1, 10.5, 11, 5, 1, "It is over the setting range. Redo setup.(0.001-10)",
+                       AlarmBox::Stel},
+        StartCheckCase{"SmallestUsableValuesStart", 0.001, 0.001, 10, 5, 1, nullptr},
+        StartCheckCase{"NoSamples", 1, 1, 1, 0, 1, "Number of Data is zero. Redo setup."},
+        StartCheckCase{"NoSamplesAfterRounding", 1, 1, 1, 0.5, 1, "Number of Data is zero. Redo setup."},
+        StartCheckCase{"ZeroSecondInterval", 1, 1, 1, 5, 0, "It is over the setting range. Redo setup."},
+        StartCheckCase{"MoreSamplesThanTheInstrumentHolds", 1, 1, 1, 1e9, 1,
+                       "It is over the setting range. Redo setup."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveMeasurementTest, UnsavedDataAreOfferedBeforeAStart)

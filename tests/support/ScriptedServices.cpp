@@ -19,6 +19,23 @@ MsgAnswer defaultAnswer(MsgButtons buttons)
     return MsgAnswer::Ok;
 }
 
+// The answers a person can give to a box: its buttons, and Escape or the close box (Cancel; an Ok
+// box takes those for Ok).
+bool canAnswer(MsgButtons buttons, MsgAnswer answer)
+{
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return answer == MsgAnswer::Ok;
+        case MsgButtons::OkCancel:
+            return answer == MsgAnswer::Ok || answer == MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Cancel;
+        case MsgButtons::RetryCancel:
+            return answer == MsgAnswer::Retry || answer == MsgAnswer::Cancel;
+    }
+    return false;
+}
+
 }  // namespace
 
 ScriptedMessages::~ScriptedMessages()
@@ -32,6 +49,8 @@ MsgAnswer ScriptedMessages::answer(const MessageRequest& request)
     if (m_answers.empty()) return defaultAnswer(request.buttons);
     const MsgAnswer next = m_answers.front();
     m_answers.pop_front();
+    EXPECT_TRUE(canAnswer(request.buttons, next))
+        << "a scripted answer this box cannot give: " << request.text.toStdString();
     return next;
 }
 

@@ -20,6 +20,8 @@ public:
 
     // The answer to the next box; without one a box gets Ok, Cancel, No or Cancel.
     void answerNext(MsgAnswer answer) { m_answers.push_back(answer); }
+    // The user presses Escape or the close box at the next box.
+    void dismissNext() { answerNext(MsgAnswer::Cancel); }
     // The boxes shown since the last take, oldest first; they count as seen.
     QList<MessageRequest> take();
     QStringList takeTexts();

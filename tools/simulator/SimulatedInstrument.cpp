@@ -193,6 +193,7 @@ void SimulatedInstrument::sendDataLine(QByteArray line)
 {
     const Faults& faults = m_setup.faults;
     ++m_dataLinesSent;
+    if (faults.noKFactorField) line = line.left(line.lastIndexOf(';')) + kLineEnd;
     if (m_dataLinesSent == faults.longLineNumber) {
         line.chop(kLineEnd.size());
         while (line.size() < kOverlongLength) line += ";0";

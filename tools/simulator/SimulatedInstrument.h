@@ -20,17 +20,18 @@ class Transcript;
 
 // Misbehaviour on request, so every part of the application can be tried against a bad line.
 struct Faults {
-    bool silent = false;        // answers nothing at all
-    QString ignored;            // command letters left without an answer
-    int noiseBytes = 0;         // junk characters before each answer
-    int splitBytes = 0;         // answers and lines go out in pieces of this size ...
-    int splitPauseMs = 0;       // ... with this pause between the pieces
-    int delayMs = 0;            // pause before each answer
-    int unplugAfterLines = 0;   // the line goes dead after this many data lines (0: never)
-    int longLineNumber = 0;     // this data line (counted from 1) is overlong (0: none)
-    QString wrongAck;           // letters acknowledged with junk in place of CR LF
-    bool junkBeforeAn = false;  // "AN" comes after some junk
-    int stopLate = 0;           // the stream goes on for this many records after "N"
+    bool silent = false;          // answers nothing at all
+    QString ignored;              // command letters left without an answer
+    int noiseBytes = 0;           // junk characters before each answer
+    int splitBytes = 0;           // answers and lines go out in pieces of this size ...
+    int splitPauseMs = 0;         // ... with this pause between the pieces
+    int delayMs = 0;              // pause before each answer
+    int unplugAfterLines = 0;     // the line goes dead after this many data lines (0: never)
+    int longLineNumber = 0;       // this data line (counted from 1) is overlong (0: none)
+    QString wrongAck;             // letters acknowledged with junk in place of CR LF
+    bool junkBeforeAn = false;    // "AN" comes after some junk
+    int stopLate = 0;             // the stream goes on for this many records after "N"
+    bool noKFactorField = false;  // data lines end after the mass concentration
 };
 
 struct InstrumentSetup {

@@ -98,6 +98,7 @@ bool ReadSetup(const QCommandLineParser& parser, InstrumentSetup* setup)
     faults.ignored = parser.value(QStringLiteral("ignore")).toUpper();
     faults.wrongAck = parser.value(QStringLiteral("wrong-ack")).toUpper();
     faults.junkBeforeAn = parser.isSet(QStringLiteral("junk-before-an"));
+    faults.noKFactorField = parser.isSet(QStringLiteral("no-kfactor-field"));
     if (parser.isSet(QStringLiteral("split"))) {
         const QStringList parts = parser.value(QStringLiteral("split")).split(QLatin1Char(':'));
         bool bytesOk = false;
@@ -169,6 +170,7 @@ int main(int argc, char** argv)
         {QStringLiteral("unplug-after"),
          QStringLiteral("Fault: close the line after N data lines (records of \"D\" and of \"J\")."),
          QStringLiteral("N")},
+        {QStringLiteral("no-kfactor-field"), QStringLiteral("Fault: data lines without their K-factor field.")},
         {QStringLiteral("long-line"), QStringLiteral("Fault: data line N (counted from 1) is 150 characters long."),
          QStringLiteral("N")},
         {QStringLiteral("wrong-ack"),

@@ -1,0 +1,142 @@
+#include "FrmMenuFixture.h"
+
+#include "app/CommandLine.h"
+#include "app/RenderDataFile.h"
+#include "dialogs/FrmOption.h"
+#include "instrument/FrmTarveloSetting.h"
+#include "measure/RecoveryFile.h"
+#include "support/FileSizeLimit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+
+#include <functional>
+
+namespace tarvelo {
+namespace {
+
+using test::WaitFor;
+
+const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+
+class FullDiskTest : public test::FrmMenuFixture {
+public:
+    QString file(const char* name) const { return env.path(QLatin1String(name)); }
+    bool recoveryKept() const { return QFile::exists(RecoveryFile::PathIn(env.state.AppPath)); }
+
+    // The dialog of that kind the main window has opened.
+    template <class T>
+    T* dialog() const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<T*>(top); found && top->isVisible()) return found;
+        return nullptr;
+    }
+};
+
+// One save a user makes onto a disk that fills up on the way. prepare runs in the test, save in
+// the child whose files cannot grow past limit; save says whether the user was told.
+struct FullDiskCase {
+    const char* name;
+    const char* target;  // the file saved over, in the application folder
+    qint64 limit;
+    std::function<void(FullDiskTest&)> prepare;
+    std::function<bool(FullDiskTest&)> save;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FullDiskJourneyTest : public FullDiskTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDiskJourneyTest, KeepsTheOldFileAndSaysSo)
+{
+    const FullDiskCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(c.prepare(*this));
+    const QByteArray old = "the file as it was before the save\r\n";
+    test::WriteAll(file(c.target), old);
+
+    const std::optional<bool> told = test::RunWithFileSizeLimit(c.limit, [&] { return c.save(*this); });
+    ASSERT_TRUE(told.has_value()) << "the child did not end normally";
+    EXPECT_TRUE(*told);
+    EXPECT_EQ(test::ReadAll(file(c.target)), old);
+    EXPECT_EQ(QDir(env.dir.path()).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden), QStringList())
+        << "no half-written temporary file is left";
+}
+
+// The data file of a finished measurement, saved with the main window's Save command: message 235,
+// and the recovery file stays because the data are not on disk anywhere else.
+bool SaveMeasurementOver(FullDiskTest& t)
+{
+    t.env.fileDialogs.chooseNext(t.file("data.csv"));
+    t.window->SaveCommand();
+    return t.env.messages.takeTexts() == QStringList{kSaveFailed} && t.recoveryKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FullDiskJourneyTest,
+    ::testing::Values(FullDiskCase{"DataFileOfFiveSamples", "data.csv", 200, [](FullDiskTest& t) { t.measure(5); },
+                                   SaveMeasurementOver},
+                      // Far more than a record's worth of bytes is written before the disk is full.
+                      FullDiskCase{"DataFileOf150Samples", "data.csv", 4096, [](FullDiskTest& t) { t.measure(150); },
+                                   SaveMeasurementOver},
+                      FullDiskCase{"SettingsFileAtTheClose", "Tarvelo.ini", 100, [](FullDiskTest&) {},
+                                   [](FullDiskTest& t) {
+                                       t.window->close();
+                                       return t.env.messages.pending() == 0;
+                                   }},
+                      FullDiskCase{"ProgramFileOfTheInstrumentWindow", "program.ini", 50,
+                                   [](FullDiskTest& t) { t.action("MenuTarveloSetting")->trigger(); },
+                                   [](FullDiskTest& t) {
+                                       QWidget* window = t.dialog<FrmTarveloSetting>();
+                                       if (!window) return false;
+                                       t.env.fileDialogs.chooseNext(t.file("program.ini"));
+                                       window->findChild<QAction*>(QStringLiteral("MenuSave"))->trigger();
+                                       return t.env.messages.takeTexts() == QStringList{kSaveFailed};
+                                   }},
+                      FullDiskCase{"LanguageChoiceOfTheOptions", "Language.dat", 8,
+                                   [](FullDiskTest& t) { t.action("MenuOption")->trigger(); },
+                                   [](FullDiskTest& t) {
+                                       QWidget* options = t.dialog<FrmOption>();
+                                       if (!options) return false;
+                                       QTest::keyClick(
+                                           options->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabBar(),
+                                           FrmOption::kRevealKey);
+                                       options->findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
+                                       options->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                                       // The options dialog asks to retry a language file it cannot write.
+                                       return t.env.messages.takeTexts().size() == 1;
+                                   }},
+                      // A small image stays in the write buffer until the end.
+                      FullDiskCase{
+                          "ChartRenderedFromTheCommandLine", "chart.png", 1000,
+                          [](FullDiskTest& t) {
+                              t.measure(5);
+                              t.env.fileDialogs.chooseNext(t.file("data.csv"));
+                              t.window->SaveCommand();
+                          },
+                          [](FullDiskTest& t) {
+                              qputenv("TARVELO_APP_DIR", t.env.dir.path().toLocal8Bit());
+                              QString err;
+                              QTextStream stream(&err);
+                              const int code = RunRender(
+                                  ParseCommandLine({QStringLiteral("tarvelo"), QStringLiteral("--render"),
+                                                    t.file("data.csv"), QStringLiteral("--out"), t.file("chart.png"),
+                                                    QStringLiteral("--size"), QStringLiteral("160x100")}),
+                                  stream, t.env.locale);
+                              stream.flush();
+                              return code == kRenderFailed && err.contains(QStringLiteral("cannot be written"));
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvelo
