@@ -44,19 +44,6 @@ bool OutboundQueue::acknowledge(int mid)
     return true;
 }
 
-void OutboundQueue::connectionLost()
-{
-    for (qsizetype k = 0; k < m_inFlight; ++k) m_entries[static_cast<size_t>(k)].mid.reset();
-    m_inFlight = 0;
-}
-
-void OutboundQueue::clear()
-{
-    m_entries.clear();
-    m_inFlight = 0;
-    m_samples = 0;
-}
-
 void OutboundQueue::erase(std::deque<Entry>::iterator at)
 {
     if (IsSample(at->message)) --m_samples;

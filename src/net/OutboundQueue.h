@@ -9,9 +9,9 @@
 namespace tarvelo {
 
 // The messages of a station on their way to the broker, oldest first. A message leaves the queue
-// only once the broker has acknowledged it; those handed to the connection and not yet
-// acknowledged go back to waiting, in their place, when the connection is lost, so after a
-// reconnect everything is sent again in order (a subscriber may see one twice, never out of order).
+// only once the broker has acknowledged it. Only a window of them is handed to the client at a
+// time; the client keeps those across a lost connection and sends them again first after the
+// reconnect, so everything arrives in order (a subscriber may see one twice, never out of order).
 class OutboundQueue {
 public:
     // The longest measurement, with room for an alarm change at every sample.
@@ -29,12 +29,10 @@ public:
     void handOut(int window, const std::function<std::optional<int>(const Outgoing&)>& send);
     // The broker has the message of this id; false when no message in flight has it.
     bool acknowledge(int mid);
-    void connectionLost();
 
     qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
     qsizetype inFlight() const { return m_inFlight; }
     qsizetype waitingSamples() const { return m_samples; }
-    void clear();
 
 private:
     struct Entry {

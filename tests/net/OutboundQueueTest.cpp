@@ -28,7 +28,7 @@ struct Connection {
     }
 };
 
-TEST(OutboundQueue, MessagesLeaveOnlyWhenAcknowledgedAndGoAgainInOrderAfterALoss)
+TEST(OutboundQueue, MessagesLeaveOnlyWhenAcknowledgedAndTheWindowMovesOnInOrder)
 {
     OutboundQueue queue;
     Connection line;
@@ -40,12 +40,14 @@ TEST(OutboundQueue, MessagesLeaveOnlyWhenAcknowledgedAndGoAgainInOrderAfterALoss
     EXPECT_FALSE(queue.acknowledge(99));
     EXPECT_EQ(queue.waitingSamples(), 4);
 
-    queue.connectionLost();
+    // An acknowledgement out of order frees its place all the same.
+    EXPECT_TRUE(queue.acknowledge(3));
     line.sent.clear();
-    queue.handOut(10, std::ref(line));
-    EXPECT_EQ(line.sent, (std::vector<int>{2, 3, 4, 5}));
-    for (int mid = 4; mid <= 7; ++mid) EXPECT_TRUE(queue.acknowledge(mid));
+    queue.handOut(3, std::ref(line));
+    EXPECT_EQ(line.sent, (std::vector<int>{4, 5}));
+    for (int mid : {2, 4, 5}) EXPECT_TRUE(queue.acknowledge(mid));
     EXPECT_EQ(queue.size(), 0);
+    EXPECT_EQ(queue.waitingSamples(), 0);
 }
 
 TEST(OutboundQueue, AConnectionThatTakesNothingLeavesEverythingWaiting)
