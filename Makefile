@@ -51,9 +51,12 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target tarvelo_fuzz_targets
 	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# The Debian package, into $(BUILD)/.
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# The Debian package, into $(PACKAGE_BUILD)/: only what it holds, built with Debian's hardening
+# flags, then checked (contents, lintian, AppStream); any finding fails.
+PACKAGE_BUILD ?= build-package
+package:
+	@bash scripts/install-deps.sh package
+	@bash scripts/build-package.sh $(PACKAGE_BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-package

@@ -1,20 +1,55 @@
-# Installation into a Unix-style prefix (bin/, share/applications, share/icons) and the Debian package.
+# Installation into a Unix-style prefix (bin/, share/applications, share/icons, share/man,
+# share/metainfo, share/doc) and the Debian package.
 include(GNUInstallDirs)
 
 install(TARGETS tarvelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The simulator lets anyone try the program without an instrument.
+install(TARGETS tarvelo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The watcher of the stations that publish to an MQTT broker.
 install(TARGETS tarvelo-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET tarvelo-sim)
-  install(TARGETS tarvelo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME org.example.tarvelo.metainfo.xml)
 install(FILES ${CMAKE_SOURCE_DIR}/data/icons/tarvelo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 file(GLOB tarvelo_icon_pictures ${CMAKE_SOURCE_DIR}/data/icons/tarvelo-*.png)
 foreach(picture ${tarvelo_icon_pictures})
   string(REGEX REPLACE ".*tarvelo-([0-9]+)\\.png$" "\\1" size ${picture})
   install(FILES ${picture} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarvelo.png)
 endforeach()
+
+# The manual pages are the programs' own --help, made when the programs are.
+set(tarvelo_man_dir ${CMAKE_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${tarvelo_man_dir})
+set(tarvelo_man_pages)
+foreach(entry "tarvelo|desktop software for the Digital Tarvelo Model VT62 dust monitor"
+              "tarvelo-sim|simulated Digital Tarvelo Model VT62 on a pseudo-terminal")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 program)
+  list(GET entry 1 summary)
+  add_custom_command(
+    OUTPUT ${tarvelo_man_dir}/${program}.1.gz
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} "-DSUMMARY=${summary}"
+            -DVERSION=${PROJECT_VERSION} -DOUT=${tarvelo_man_dir}/${program}.1.gz -P ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
+    DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMENT "Manual page of ${program}")
+  list(APPEND tarvelo_man_pages ${tarvelo_man_dir}/${program}.1.gz)
+endforeach()
+
+# Debian keeps a package's changelog compressed, without a time stamp in the archive.
+set(tarvelo_doc_dir ${CMAKE_BINARY_DIR}/doc)
+file(MAKE_DIRECTORY ${tarvelo_doc_dir})
+add_custom_command(
+  OUTPUT ${tarvelo_doc_dir}/changelog.gz
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${tarvelo_doc_dir}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Compressed changelog")
+add_custom_target(tarvelo_package_files ALL DEPENDS ${tarvelo_man_pages} ${tarvelo_doc_dir}/changelog.gz)
+
+install(FILES ${tarvelo_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${tarvelo_doc_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvelo)
 
 if(WIN32)
   configure_file(${CMAKE_SOURCE_DIR}/data/tarvelo.rc.in ${CMAKE_BINARY_DIR}/generated/tarvelo.rc @ONLY)
@@ -24,15 +59,21 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Tarvelo team")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VENDOR "Tarvelo developers")
+set(CPACK_PACKAGE_CONTACT "Tarvelo developers <tarvelo@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "software for the Digital Tarvelo Model VT62 dust monitor")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarvelo team")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarvelo developers <tarvelo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Files 0644, folders and programs 0755, whatever the umask of the build.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION
-    "Live measurement of airborne dust from the instrument on a serial line, with\nexposure averages (TWA, STEL) and alarms, data files, the instrument's\nmeasurement program and clock, and the readout of its stored records.")
+    "Live measurement of airborne dust from the Digital Tarvelo Model VT62 on a\nserial line, with exposure averages (TWA, STEL) and alarms, CSV data files,\nthe instrument's measurement program and clock, and the readout of its\nstored records. Every text is in English and Japanese. The package also\nholds tarvelo-sim, a simulated instrument to try the program without one.")
 # The libraries come from dpkg-shlibdeps; what it cannot see is named here: Qt's platform plugins,
 # loaded at run time, and the Japanese face of the windows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -27,6 +27,8 @@ int main(int argc, char** argv)
         return tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err);
     }
     QApplication::setApplicationName(QStringLiteral("tarvelo"));  // the per-user folder ~/.config/tarvelo
+    // Wayland shells match the window to its menu entry, icon and name by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvelo"));
     // Every window shows the application icon unless it sets one of its own.
     QApplication::setWindowIcon(tarvelo::AppIcon());
     tarvelo::RegisterFontSubstitutions();
@@ -40,7 +42,10 @@ int main(int argc, char** argv)
     tarvelo::SystemLocaleSource locale;
     tarvelo::Platform platform{messages, fileDialogs, clock, locale};
 
-    const std::unique_ptr<tarvelo::TarveloSession> session = tarvelo::StartUp(state, platform);
+    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
+    tarvelo::StartUpOptions options;
+    options.fileToOpen = tarvelo::ParseCommandLine(QCoreApplication::arguments()).file;
+    const std::unique_ptr<tarvelo::TarveloSession> session = tarvelo::StartUp(state, platform, options);
     if (!session) return 1;
     QObject::connect(session.get(), &tarvelo::TarveloSession::ended, &app, &QCoreApplication::quit);
     return app.exec();

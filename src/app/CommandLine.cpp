@@ -41,9 +41,9 @@ const QCommandLineOption& RenderOption()
 
 const QCommandLineOption& OutOption()
 {
-    static const QCommandLineOption option(QStringLiteral("out"),
-                                           QStringLiteral("With --render: the image to write; .png, .jpg or .pdf."),
-                                           QStringLiteral("file"));
+    static const QCommandLineOption option(
+        QStringLiteral("out"), QStringLiteral("With --render: the image to write; .png, .jpg, .svg or .pdf."),
+        QStringLiteral("file"));
     return option;
 }
 
@@ -67,19 +67,10 @@ struct ImageType {
     ImageFormat format;
 };
 const ImageType kImageTypes[] = {
-    {QLatin1String("png"), ImageFormat::Png},
-    {QLatin1String("jpg"), ImageFormat::Jpeg},
-    {QLatin1String("jpeg"), ImageFormat::Jpeg},
+    {QLatin1String("png"), ImageFormat::Png},   {QLatin1String("jpg"), ImageFormat::Jpeg},
+    {QLatin1String("jpeg"), ImageFormat::Jpeg}, {QLatin1String("svg"), ImageFormat::Svg},
     {QLatin1String("pdf"), ImageFormat::Pdf},
 };
-
-std::optional<ImageFormat> ImageFormatOf(const QString& path)
-{
-    const QString extension = QFileInfo(path).suffix();
-    for (const ImageType& type : kImageTypes)
-        if (extension.compare(type.extension, Qt::CaseInsensitive) == 0) return type.format;
-    return std::nullopt;
-}
 
 // "1200x700"; nothing when the text is not two whole numbers of pixels within the limits.
 std::optional<QSize> ImageSizeOf(const QString& text)
@@ -104,13 +95,14 @@ void ReadRenderOptions(const QCommandLineParser& parser, CommandLineOptions& opt
         return;
     }
     if (output.isEmpty()) {
-        options.renderError = QStringLiteral("--render needs --out with the image to write (.png, .jpg or .pdf).");
+        options.renderError =
+            QStringLiteral("--render needs --out with the image to write (.png, .jpg, .svg or .pdf).");
         return;
     }
     const auto format = ImageFormatOf(output);
     if (!format) {
         options.renderError =
-            QStringLiteral("--out %1: the image type follows the extension, which must be .png, .jpg or .pdf.")
+            QStringLiteral("--out %1: the image type follows the extension, which must be .png, .jpg, .svg or .pdf.")
                 .arg(output);
         return;
     }
@@ -145,6 +137,14 @@ QString OptionSyntax(const QCommandLineOption& option)
 
 }  // namespace
 
+std::optional<ImageFormat> ImageFormatOf(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    for (const ImageType& type : kImageTypes)
+        if (extension.compare(type.extension, Qt::CaseInsensitive) == 0) return type.format;
+    return std::nullopt;
+}
+
 CommandLineOptions ParseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -158,6 +158,8 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments)
     options.help = parser.isSet(HelpOption());
     options.version = parser.isSet(VersionOption());
     ReadRenderOptions(parser, options);
+    if (!options.renderAsked() && !parser.positionalArguments().isEmpty())
+        options.file = parser.positionalArguments().constFirst();
     return options;
 }
 
@@ -168,7 +170,7 @@ QString CommandLineHelp()
     for (const auto& option : options) width = std::max(width, OptionSyntax(option).size());
 
     QString text = QStringLiteral(
-                       "Usage: %1 [options]\n       %1 --render file.csv --out file.png [--size WxH]\n%2\n\n"
+                       "Usage: %1 [options] [file.csv]\n       %1 --render file.csv --out file.png [--size WxH]\n%2\n\n"
                        "Options:\n")
                        .arg(kProgramName, EnglishText(kStrAppTitle));
     for (const auto& option : options)

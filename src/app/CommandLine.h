@@ -10,7 +10,7 @@
 namespace tarvelo {
 
 // The image types --render writes; the type follows the extension of the output file.
-enum class ImageFormat { Png, Jpeg, Pdf };
+enum class ImageFormat { Png, Jpeg, Svg, Pdf };
 
 // A checked --render: draw the chart of the data file input into output, size pixels large.
 struct RenderRequest {
@@ -29,6 +29,8 @@ struct CommandLineOptions {
     // them otherwise (one English line).
     std::optional<RenderRequest> render;
     QString renderError;
+    // The data file to open in the main window ("tarvelo FILE.csv", as a file manager starts it).
+    QString file;
 
     bool renderAsked() const { return render.has_value() || !renderError.isEmpty(); }
 };
@@ -37,6 +39,9 @@ struct CommandLineOptions {
 inline constexpr QSize kDefaultRenderSize{1200, 700};
 // Neither side of a rendered image may exceed this; a larger one would only exhaust the memory.
 inline constexpr int kLargestRenderSide = 10000;
+
+// The image type of a file name's extension (.png, .jpg, .jpeg, .svg, .pdf, any case).
+std::optional<ImageFormat> ImageFormatOf(const QString& path);
 
 // Reads the arguments as the process received them, program name first.
 CommandLineOptions ParseCommandLine(const QStringList& arguments);

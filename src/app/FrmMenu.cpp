@@ -1,10 +1,14 @@
 #include "app/FrmMenu.h"
 
-#include "dialogs/AppIcon.h"
-#include "common/ApplicationState.h"
+#include "app/ChartExport.h"
+#include "app/DataFileDrop.h"
 #include "app/ForegroundWatch.h"
-#include "measure/SaveQuestion.h"
+#include "app/RecentFilesMenu.h"
+#include "app/WindowLayout.h"
+#include "common/ApplicationState.h"
+#include "dialogs/AppIcon.h"
 #include "dialogs/SystemPortCatalog.h"
+#include "measure/SaveQuestion.h"
 #include "dialogs/FrmGraphSetting.h"
 #include "dialogs/FrmHelp.h"
 #include "dialogs/FrmMeasureSetting.h"
@@ -43,6 +47,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -144,9 +149,16 @@ void FrmMenu::buildMenus()
 {
     QMenuBar* bar = menuBar();
     m_menuFile = NamedMenu(bar, "MenuFile");
+    m_menuOpen = NamedAction(this, "MenuOpen");
     m_menuSave = NamedAction(this, "MenuSave");
+    m_menuPrint = NamedAction(this, "MenuPrint");
+    m_menuExport = NamedAction(this, "MenuExport");
     m_menuExit = NamedAction(this, "MenuExit");
-    m_menuFile->addAction(m_menuSave);
+    m_menuFile->addActions({m_menuOpen, m_menuSave, m_menuPrint, m_menuExport});
+    m_menuFile->addSeparator()->setObjectName(QStringLiteral("MenuBlank1"));
+    m_menuRecent = m_menuFile->addMenu(QString());
+    m_menuRecent->setObjectName(QStringLiteral("MenuRecent"));
+    m_menuRecent->menuAction()->setObjectName(QStringLiteral("MenuRecent"));
     m_menuFile->addSeparator()->setObjectName(QStringLiteral("MenuBlank2"));
     m_menuFile->addAction(m_menuExit);
 
@@ -183,7 +195,18 @@ void FrmMenu::buildMenus()
     m_menuVersion = NamedAction(this, "MenuVersion");
     m_menuHelp->addAction(m_menuVersion);
 
+    // The keys every desktop program answers to; the toolbar's buttons share the menu's commands.
+    const std::pair<QAction*, QKeySequence> shortcuts[] = {{m_menuOpen, QKeySequence::Open},
+                                                           {m_menuSave, QKeySequence::Save},
+                                                           {m_menuPrint, QKeySequence::Print},
+                                                           {m_menuExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                                           {m_menuVersion, QKeySequence(Qt::Key_F1)}};
+    for (const auto& [item, keys] : shortcuts) item->setShortcut(keys);
+
+    connect(m_menuOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
     connect(m_menuSave, &QAction::triggered, this, &FrmMenu::SaveCommand);
+    connect(m_menuPrint, &QAction::triggered, this, &FrmMenu::PrintCommand);
+    connect(m_menuExport, &QAction::triggered, this, &FrmMenu::ExportCommand);
     connect(m_menuExit, &QAction::triggered, this, &FrmMenu::ExitCommand);
     connect(m_menuRS232C, &QAction::triggered, this, &FrmMenu::communicationSettingsCommand);
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
@@ -228,6 +251,8 @@ void FrmMenu::buildCentralArea()
 
     // Chart above, table below; the user can move the border between them.
     auto* splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter = splitter;
+    splitter->setObjectName(QStringLiteral("Splitter1"));
     m_chart = new Chart(splitter);
     m_chart->setObjectName(QStringLiteral("TChart1"));
     m_grid = new Grid(splitter);
@@ -316,6 +341,14 @@ void FrmMenu::buildCentralArea()
         applyPointerRule();
     });
     connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) { m_view->integratedViewClicked(ticked); });
+
+    // Tab goes round the controls, Measure Start first; the table keeps the arrow keys for its cells.
+    m_grid->setTabKeyNavigation(false);
+    const QWidget* order[] = {m_command1, m_command2, m_command3, m_command4, m_check1,
+                              m_text1,    m_text2,    m_text3,    m_chart,    m_grid};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    new DataFileDrop(*this, [this](const QString& path) { OpenFile(path); });
     const QSize available = screen() ? screen()->availableSize() * 0.92 : kPreferredSize;
     resize(kPreferredSize.boundedTo(available));
 }
@@ -363,6 +396,9 @@ void FrmMenu::load()
     for (AlarmValueBox* box : {m_text1, m_text2, m_text3}) box->showVariable();
     m_view->prepareSeries();
     m_check1->setChecked(m_state.BarGraphViewFlg == 1);
+    m_desktop = ReadDesktopSettings(DesktopSettingsPath(m_state));
+    RestoreWindowLayout(*this, *m_splitter, m_desktop);
+    FillRecentFilesMenu(*m_menuRecent, m_desktop.recentFiles, [this](const QString& path) { OpenFile(path); });
     updatePrintCommand();
 }
 
@@ -374,7 +410,11 @@ void FrmMenu::ApplyCaptions()
         {m_menuFile, kStrMenuFile},          {m_menuSetting, kStrMenuComputerSetting}, {m_menuTool, kStrMenuTool},
         {m_menuTarvelo, kStrMenuInstrument}, {m_menuMeasure, kStrMenuMeasurement},     {m_menuHelp, kStrMenuHelp}};
     for (const auto& [menu, id] : menus) menu->setTitle(text(id));
-    const std::pair<QAction*, int> items[] = {{m_menuSave, kStrMenuSave},
+    m_menuRecent->setTitle(text(kStrMenuRecentFiles));
+    const std::pair<QAction*, int> items[] = {{m_menuOpen, kStrMenuOpen},
+                                              {m_menuSave, kStrMenuSave},
+                                              {m_menuPrint, kStrMenuPrint},
+                                              {m_menuExport, kStrMenuExportChart},
                                               {m_menuExit, kStrMenuExit},
                                               {m_menuRS232C, kStrMenuCommunicationSetting},
                                               {m_menuOption, kStrMenuOption},
@@ -455,7 +495,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
             setSettingsLocked(true);
             m_command3->setEnabled(false);
             m_command4->setEnabled(false);
-            m_toolOpen->setEnabled(false);
+            for (QAction* open : {m_toolOpen, m_menuOpen, m_menuRecent->menuAction()}) open->setEnabled(false);
             m_menuMeasureStart->setEnabled(false);
             m_menuMeasureEnd->setEnabled(true);
             m_command1->setText(ResString(m_state, kStrMeasureEnd));
@@ -479,7 +519,7 @@ void FrmMenu::setIdleControls()
 {
     m_command1->setText(ResString(m_state, kStrMeasureStart));
     m_command3->setEnabled(true);
-    m_toolOpen->setEnabled(true);
+    for (QAction* open : {m_toolOpen, m_menuOpen, m_menuRecent->menuAction()}) open->setEnabled(true);
     m_command4->setEnabled(true);
     m_menuMeasureStart->setEnabled(true);
     m_menuMeasureEnd->setEnabled(false);
@@ -527,7 +567,7 @@ bool FrmMenu::SaveCommand()
 {
     if (m_state.DataPresent != 1) return false;
     const std::optional<QString> path =
-        ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Save));
+        ChooseFile(m_platform.fileDialogs, dataFileRequest(FileDialogRequest::Mode::Save));
     if (!path) return false;
     setPointer(Pointer::Wait);
     const MeasurementTable& table = m_state.Table;
@@ -538,6 +578,7 @@ bool FrmMenu::SaveCommand()
         SaveDataFile(m_state, m_platform, *path, lines.dateText, lines.kFactorText, table.DataCount, SevenColumnLayout);
     // The recovery file is the live measurement's; after a failed save it is all there is of it.
     if (saved && !m_openedFile) RemoveRecoveryFile(m_state);
+    if (saved) rememberFile(*path, &DesktopSettings::saveFolder);
     applyPointerRule();
     if (saved) m_state.DataSaved = 1;
     return saved;
@@ -565,13 +606,25 @@ void FrmMenu::OpenCommand()
     applyPointerRule();
     if (!settled) return;
     const std::optional<QString> path =
-        ChooseFile(m_platform.fileDialogs, DataFileRequest(m_state, FileDialogRequest::Mode::Open));
+        ChooseFile(m_platform.fileDialogs, dataFileRequest(FileDialogRequest::Mode::Open));
     if (!path) {
         applyPointerRule();
         return;
     }
+    showDataFile(*path);
+}
+
+void FrmMenu::OpenFile(const QString& path)
+{
+    if (m_measurement->state() != LiveMeasurement::State::Idle) return;
+    if (!unsavedDataSettled()) return;
+    showDataFile(path);
+}
+
+void FrmMenu::showDataFile(const QString& path)
+{
     setPointer(Pointer::Wait);
-    const bool loaded = LoadDataFile(m_state, m_platform, *path);
+    const bool loaded = LoadDataFile(m_state, m_platform, path);
     const bool shown = ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
     // The earlier data were saved or let go at the question. An opened file is on disk already: it
     // can be saved again under another name, with its own date, and asks nothing before it goes.
@@ -586,6 +639,41 @@ void FrmMenu::OpenCommand()
     }
     updatePrintCommand();
     applyPointerRule();
+    if (loaded && shown) rememberFile(path, &DesktopSettings::openFolder);
+}
+
+void FrmMenu::ExportCommand()
+{
+    if (const std::optional<QString> path =
+            ExportChart(m_state, m_platform, *m_chart, m_chart->shownSize(), m_desktop.exportFolder)) {
+        m_desktop.exportFolder = QFileInfo(*path).absolutePath();
+        writeDesktopSettings();
+    }
+}
+
+FileDialogRequest FrmMenu::dataFileRequest(FileDialogRequest::Mode mode) const
+{
+    FileDialogRequest request = DataFileRequest(m_state, mode);
+    // The dialog starts in the data folder; where the user last saved and opened is a click away.
+    for (const QString& folder : {m_desktop.saveFolder, m_desktop.openFolder})
+        if (!folder.isEmpty() && !request.places.contains(folder)) request.places << folder;
+    return request;
+}
+
+void FrmMenu::rememberFile(const QString& path, QString DesktopSettings::*folder)
+{
+    m_desktop.*folder = QFileInfo(path).absolutePath();
+    m_desktop.recentFiles = WithRecentFile(m_desktop.recentFiles, QFileInfo(path).absoluteFilePath());
+    FillRecentFilesMenu(*m_menuRecent, m_desktop.recentFiles, [this](const QString& file) { OpenFile(file); });
+    writeDesktopSettings();
+}
+
+void FrmMenu::writeDesktopSettings()
+{
+    StoreWindowLayout(*this, *m_splitter, m_desktop);
+    // The remembered layout is a convenience: a folder that takes no file costs it, nothing more.
+    if (!WriteDesktopSettings(DesktopSettingsPath(m_state), m_desktop))
+        qWarning("the window layout cannot be kept in %s", qPrintable(DesktopSettingsPath(m_state)));
 }
 
 bool FrmMenu::chartHoldsData() const
@@ -595,7 +683,8 @@ bool FrmMenu::chartHoldsData() const
 
 void FrmMenu::updatePrintCommand()
 {
-    m_toolPrint->setEnabled(chartHoldsData());
+    // Export is the chart's other way out, with the same condition.
+    for (QAction* output : {m_toolPrint, m_menuPrint, m_menuExport}) output->setEnabled(chartHoldsData());
 }
 
 void FrmMenu::PrintCommand()
@@ -633,6 +722,7 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         return;
     }
     SaveSettings(m_state);
+    writeDesktopSettings();
     m_closing = true;
     event->accept();
     // A running measurement is dropped without a word to the instrument; the program ends once its

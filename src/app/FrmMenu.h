@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/DesktopSettings.h"
 #include "measure/LiveMeasurement.h"
+
+#include "platform/FileDialog.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +20,7 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QSplitter;
 class QToolBar;
 
 namespace tarvelo {
@@ -56,6 +60,11 @@ public:
     // True when the table is now in a data file.
     bool SaveCommand();
     void OpenCommand();
+    // Open without the file dialog: a recent file, a file dropped onto the window or named on the
+    // command line. The save question comes first, as for Open.
+    void OpenFile(const QString& path);
+    // File > Export Chart: the chart as shown into a PNG, SVG or PDF file.
+    void ExportCommand();
     void PrintCommand();
     // Prints the chart as it is shown; PrintCommand asks the system's print dialog for the printer.
     bool PrintChart(QPrinter& printer);
@@ -67,6 +76,7 @@ public:
     LiveView& view() { return *m_view; }
     LivePublisher& publisher() { return *m_publisher; }
     Pointer pointer() const { return m_pointer; }
+    const DesktopSettings& desktopSettings() const { return m_desktop; }
 
 signals:
     // The window has closed and the settings are written: the program can end.
@@ -92,6 +102,10 @@ private:
     void setPointer(Pointer pointer);
     void applyPointerRule();
 
+    void showDataFile(const QString& path);
+    void rememberFile(const QString& path, QString DesktopSettings::*folder);
+    void writeDesktopSettings();
+    FileDialogRequest dataFileRequest(FileDialogRequest::Mode mode) const;
     // The save question before a command that would lose unsaved data: true when the command may
     // go on (nothing unsaved, the data saved now, or let go with an explicit No).
     bool unsavedDataSettled();
@@ -131,10 +145,15 @@ private:
     };
     std::optional<HeaderLines> m_openedFile;
     bool m_closing = false;
+    DesktopSettings m_desktop;
 
     // Menus
     QMenu* m_menuFile = nullptr;
+    QAction* m_menuOpen = nullptr;
     QAction* m_menuSave = nullptr;
+    QAction* m_menuPrint = nullptr;
+    QAction* m_menuExport = nullptr;
+    QMenu* m_menuRecent = nullptr;
     QAction* m_menuExit = nullptr;
     QMenu* m_menuSetting = nullptr;
     QAction* m_menuRS232C = nullptr;
@@ -170,6 +189,7 @@ private:
     QLabel* m_image[3] = {};
     Chart* m_chart = nullptr;  // TChart1
     Grid* m_grid = nullptr;    // vaSpread1
+    QSplitter* m_splitter = nullptr;
     std::unique_ptr<LiveView> m_view;
 };
 

@@ -85,17 +85,11 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
            CommitSaveFile(file);
 }
 
-bool WriteChart(Chart& chart, const RenderRequest& request)
+bool WriteVector(Chart& chart, const QString& path, const QSize& size)
 {
-    switch (request.format) {
-        case ImageFormat::Png:
-            return WriteRaster(chart.renderImage(request.size), request.output, "PNG", kPngQuality);
-        case ImageFormat::Jpeg:
-            return WriteRaster(chart.renderImage(request.size), request.output, "JPG", kJpegQuality);
-        case ImageFormat::Pdf:
-            return chart.savePdf(request.output, request.size);
-    }
-    return false;
+    QSaveFile file(path);
+    // The file's own buffer is written out by flush(); commit() alone would not notice a full disk.
+    return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && file.flush() && file.commit();
 }
 
 // Opens the file as the main window's Open command does and writes the chart the loaded-data view
@@ -112,7 +106,7 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     ApplyChartLayout(state, chart, grid, platform.clock);
     ShowLoadedData(state, platform, view, state.LoadedDataDate);
     if (messages.shown() != 0) return kRenderFailed;
-    if (!WriteChart(chart, request)) {
+    if (!WriteChartImage(chart, request.output, request.format, request.size)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
     }
@@ -155,6 +149,21 @@ int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource&
     ApplicationState state;
     ReadStartupSettings(state, platform);
     return RenderDataFile(state, platform, messages, request, err);
+}
+
+bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
+{
+    switch (format) {
+        case ImageFormat::Png:
+            return WriteRaster(chart.renderImage(size), path, "PNG", kPngQuality);
+        case ImageFormat::Jpeg:
+            return WriteRaster(chart.renderImage(size), path, "JPG", kJpegQuality);
+        case ImageFormat::Svg:
+            return WriteVector(chart, path, size);
+        case ImageFormat::Pdf:
+            return chart.savePdf(path, size);
+    }
+    return false;
 }
 
 }  // namespace tarvelo

@@ -7,6 +7,7 @@
 
 namespace tarvelo {
 
+class Chart;
 class LocaleSource;
 
 // Exit codes of tarvelo --render.
@@ -27,5 +28,10 @@ bool PrepareRender(const QStringList& arguments);
 int RunRender(const CommandLineOptions& options, QTextStream& err);
 // The same with the given regional settings in place of the system's.
 int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale);
+
+// Writes the chart as it stands into an image file of the given type and size, as --render does;
+// the main window's export uses it too. False when nothing could be written; an earlier file of
+// that name is then left as it was, except for a PDF.
+bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size);
 
 }  // namespace tarvelo

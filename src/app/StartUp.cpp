@@ -5,6 +5,7 @@
 #include "common/ApplicationState.h"
 #include "app/FrmMenu.h"
 #include "app/RecoveryOffer.h"
+#include "app/ShowRequest.h"
 #include "app/SingleInstanceLock.h"
 #include "i18n/FrmLanguageSelect.h"
 #include "i18n/Language.h"
@@ -29,9 +30,15 @@ void RefuseSecondCopy(Platform& platform)
 
 }  // namespace
 
-TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock)
-    : m_state(state), m_platform(platform), m_lock(std::move(lock))
+TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock,
+                               const QString& lockPath, QString fileToOpen)
+    : m_state(state),
+      m_platform(platform),
+      m_lock(std::move(lock)),
+      m_showRequests(std::make_unique<ShowRequestListener>(ShowRequestName(lockPath))),
+      m_fileToOpen(std::move(fileToOpen))
 {
+    connect(m_showRequests.get(), &ShowRequestListener::showRequested, this, &TarveloSession::bringToFront);
 }
 
 TarveloSession::~TarveloSession()
@@ -58,14 +65,26 @@ void TarveloSession::showMainWindow()
     connect(m_mainWindow.get(), &FrmMenu::shutDown, this, &TarveloSession::ended);
     m_mainWindow->show();
     OfferRecoveredMeasurement(m_state, m_platform);
+    if (!m_fileToOpen.isEmpty()) m_mainWindow->OpenFile(std::exchange(m_fileToOpen, QString()));
     emit mainWindowShown(m_mainWindow.get());
+}
+
+void TarveloSession::bringToFront()
+{
+    QWidget* window = m_mainWindow ? static_cast<QWidget*>(m_mainWindow.get()) : m_languageSelect.get();
+    if (!window) return;
+    // A dialog open over the main window comes back in front of it by the foreground watch.
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platform, const StartUpOptions& options)
 {
-    auto lock = std::make_unique<SingleInstanceLock>(options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath()
-                                                                                : options.lockPath);
+    const QString lockPath = options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath() : options.lockPath;
+    auto lock = std::make_unique<SingleInstanceLock>(lockPath);
     if (!lock->acquire()) {
+        AskRunningCopyToShow(ShowRequestName(lockPath));
         RefuseSecondCopy(platform);
         return nullptr;
     }
@@ -78,7 +97,7 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
 
-    auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock));
+    auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock), lockPath, options.fileToOpen);
     if (ReadLanguageChoice(state) == NextWindow::LanguageSelect)
         session->showLanguageSelect();
     else

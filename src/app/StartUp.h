@@ -11,6 +11,7 @@ struct ApplicationState;
 struct Platform;
 class FrmLanguageSelect;
 class FrmMenu;
+class ShowRequestListener;
 class SingleInstanceLock;
 
 // The running program as start-up leaves it: the single-copy lock, held until the end, and the
@@ -18,7 +19,8 @@ class SingleInstanceLock;
 class TarveloSession final : public QObject {
     Q_OBJECT
 public:
-    TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock);
+    TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock,
+                   const QString& lockPath, QString fileToOpen);
     ~TarveloSession() override;
 
     FrmMenu* mainWindow() const { return m_mainWindow.get(); }
@@ -27,6 +29,8 @@ public:
     void showLanguageSelect();
     // Main window load, then it is shown.
     void showMainWindow();
+    // A second start asked for the program: its window comes to the front.
+    void bringToFront();
 
 signals:
     void mainWindowShown(FrmMenu* window);
@@ -37,6 +41,8 @@ private:
     ApplicationState& m_state;
     Platform& m_platform;
     std::unique_ptr<SingleInstanceLock> m_lock;
+    std::unique_ptr<ShowRequestListener> m_showRequests;
+    QString m_fileToOpen;
     std::unique_ptr<FrmLanguageSelect> m_languageSelect;
     std::unique_ptr<FrmMenu> m_mainWindow;
 };
@@ -44,6 +50,8 @@ private:
 struct StartUpOptions {
     // The lock file of the single-copy check; the per-user default when empty.
     QString lockPath;
+    // A data file the main window opens once it is shown ("tarvelo FILE.csv").
+    QString fileToOpen;
 };
 
 // Start-up: refuses a second copy (message 188 in the system's language, then nothing else runs),

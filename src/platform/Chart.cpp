@@ -9,8 +9,9 @@
 
 #include <algorithm>
 
-#include <QPrinter>
 #include <QPageLayout>
+#include <QPrinter>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -23,8 +24,6 @@ const QColor kLegendColour(128, 128, 255);
 constexpr int kLeftAxisLineWidth = 3;
 constexpr int kBevelWidth = 3;
 constexpr double kBarWidthFraction = 0.06;
-// One notch of the mouse wheel moves the time axis by this part of its width.
-constexpr double kWheelScrollFraction = 0.1;
 constexpr int kWheelNotch = 120;
 const QSize kDefaultOutputSize(1000, 600);
 const QString kOverlayLayer = QStringLiteral("afterDraw");
@@ -87,7 +86,6 @@ Chart::Chart(QWidget* parent)
     // redraw of tens of thousands of points quick.
     m_plot->setNotAntialiasedElements(QCP::aePlottables);
     m_plot->setPlottingHint(QCP::phFastPolylines);
-    m_plot->setBackground(kPanelColour);
     m_plot->axisRect()->setBackground(Qt::NoBrush);
     m_plot->xAxis->setTicker(m_timeTicker);
     m_plot->yAxis->setTicker(m_valueTicker);
@@ -106,7 +104,7 @@ Chart::Chart(QWidget* parent)
     legendColumn->setRowStretchFactor(0, 0.001);
     m_plot->plotLayout()->setColumnStretchFactor(1, 0.001);
     m_plot->legend->setVisible(true);
-    m_plot->legend->setBrush(kLegendColour);
+    followPalette();
 
     for (int k = 0; k < kSeriesCount; ++k) {
         const SeriesStyle& style = Styles()[static_cast<std::size_t>(k)];
@@ -142,8 +140,10 @@ Chart::Chart(QWidget* parent)
     connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
         if (m_quietChanges == 0) emit viewChanged();
     });
-    connect(m_plot, &QCustomPlot::mouseWheel, this,
-            [this](QWheelEvent* event) { scrollByWheel(static_cast<double>(event->angleDelta().y()) / kWheelNotch); });
+    connect(m_plot, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* event) { turnWheel(*event); });
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] { showWholeTimeRange(); });
+    // A click on the chart gives it the keyboard, for Escape; Tab reaches it too.
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_plot, &QCustomPlot::afterReplot, this, [this] { ++m_redraws; });
     // Changes made one after another are drawn together, and not again after a redraw in between.
     m_redrawTimer.setSingleShot(true);
@@ -451,14 +451,110 @@ void Chart::updateInteractions()
     m_plot->setInteraction(QCP::iRangeDrag, m_scrollAllowed && !zoomMode());
 }
 
-void Chart::scrollByWheel(double notches)
+void Chart::turnWheel(const QWheelEvent& event)
 {
+    // Some systems turn a wheel with Shift held into a sideways one.
+    const QPoint delta = event.angleDelta();
+    const double notches = static_cast<double>(delta.y() != 0 ? delta.y() : delta.x()) / kWheelNotch;
     if (!m_scrollAllowed || zoomMode() || notches == 0) return;
-    m_plot->xAxis->moveRange(-notches * kWheelScrollFraction * m_plot->xAxis->range().size());
+    const TimeRange view{bottomMinimum(), bottomMaximum()};
+    if (event.modifiers() & Qt::ShiftModifier) {
+        setViewByUser(PanTimeRange(view, notches));
+        return;
+    }
+    const double anchor = m_plot->xAxis->pixelToCoord(event.position().x());
+    setViewByUser(ZoomTimeRange(view, anchor, notches, wholeTimeRange()));
+}
+
+void Chart::setViewByUser(const TimeRange& range)
+{
+    m_plot->xAxis->setRange(range.minimum, range.maximum);
     requestRedraw();
 }
 
-QSize Chart::outputSize() const
+std::optional<TimeRange> Chart::wholeTimeRange() const
+{
+    std::optional<TimeRange> whole;
+    for (const Series& series : m_series) {
+        if (!series.active || series.data->isEmpty()) continue;
+        // The points are kept in time order; X 0 is the placeholder of a series before its first sample.
+        const auto first = std::find_if(series.data->constBegin(), series.data->constEnd(),
+                                        [](const QCPGraphData& point) { return point.key > 0; });
+        if (first == series.data->constEnd()) continue;
+        const double last = (series.data->constEnd() - 1)->key;
+        if (!whole) whole = TimeRange{first->key, last};
+        whole->minimum = std::min(whole->minimum, first->key);
+        whole->maximum = std::max(whole->maximum, last);
+    }
+    return whole;
+}
+
+void Chart::showWholeTimeRange()
+{
+    if (!m_scrollAllowed || zoomMode()) return;
+    const std::optional<TimeRange> whole = wholeTimeRange();
+    if (!whole) return;
+    // A single sample still gets a readable stretch of time around it.
+    const double margin = whole->width() > 0 ? 0 : kNarrowestZoomDays / 2;
+    setViewByUser({whole->minimum - margin, whole->maximum + margin});
+}
+
+void Chart::followPalette()
+{
+    const QPalette& colours = palette();
+    m_darkLook = colours.color(QPalette::Window).lightness() < colours.color(QPalette::WindowText).lightness();
+    applyLook(m_darkLook);
+}
+
+void Chart::applyLook(bool dark)
+{
+    // The instrument's own colours on a light desktop, on paper and in every image; on a dark
+    // desktop the bright panel would glare on screen, so panel, grid and texts take the palette's.
+    const QPalette& colours = palette();
+    const QColor text = dark ? colours.color(QPalette::WindowText) : QColor(Qt::black);
+    const QColor grid = dark ? colours.color(QPalette::Mid) : QColor(200, 200, 200);
+    m_plot->setBackground(dark ? colours.color(QPalette::Base) : kPanelColour);
+    m_plot->legend->setBrush(dark ? colours.color(QPalette::AlternateBase) : kLegendColour);
+    m_plot->legend->setTextColor(text);
+    m_plot->legend->setBorderPen(QPen(text, 0));
+    m_header->setTextColor(text);
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis}) {
+        axis->setTickLabelColor(text);
+        axis->setLabelColor(text);
+        axis->setTickPen(QPen(text, 0));
+        axis->setSubTickPen(QPen(text, 0));
+        axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+    }
+    m_plot->xAxis->setBasePen(QPen(text, 0, Qt::SolidLine, Qt::SquareCap));
+    requestRedraw();
+}
+
+Chart::InstrumentLook::InstrumentLook(Chart& chart) : m_chart(chart)
+{
+    if (m_chart.m_darkLook) m_chart.applyLook(false);
+}
+
+Chart::InstrumentLook::~InstrumentLook()
+{
+    if (m_chart.m_darkLook) m_chart.applyLook(true);
+}
+
+void Chart::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) followPalette();
+    QFrame::changeEvent(event);
+}
+
+void Chart::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_scrollAllowed && !zoomMode() && wholeTimeRange()) {
+        showWholeTimeRange();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+QSize Chart::shownSize() const
 {
     return m_plot->isVisible() && !m_plot->size().isEmpty() ? m_plot->size() : kDefaultOutputSize;
 }
@@ -470,13 +566,14 @@ void Chart::preparePage(QPrinter& printer)
 
 bool Chart::print(QPrinter& printer)
 {
+    const InstrumentLook look(*this);
     // Texts are sized in points and everything else in pixels. At the printer's own resolution the
     // texts would be sized for the printer and then scaled up once more with the chart; at the
     // window's resolution the page is the window's chart made larger, still drawn as vectors.
     printer.setResolution(m_plot->logicalDpiY());
     QCPPainter painter;
     if (!painter.begin(&printer)) return false;
-    const QSize size = outputSize();
+    const QSize size = shownSize();
     // The painter starts at the printable area's corner; the chart keeps its proportions and sits
     // in the middle of the page.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -492,12 +589,30 @@ bool Chart::print(QPrinter& printer)
 
 QImage Chart::renderImage(const QSize& size)
 {
+    const InstrumentLook look(*this);
     return m_plot->toPixmap(size.width(), size.height()).toImage();
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)
 {
+    const InstrumentLook look(*this);
     return m_plot->savePdf(path, size.width(), size.height());
+}
+
+bool Chart::writeSvg(QIODevice& device, const QSize& size)
+{
+    const InstrumentLook look(*this);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&device);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(m_header->text());
+    QCPPainter painter;
+    if (!painter.begin(&generator)) return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    m_plot->toPainter(&painter, size.width(), size.height());
+    return painter.end();
 }
 
 }  // namespace tarvelo

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/TimeRangeZoom.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -22,8 +24,10 @@ class QCPGraphData;
 template <class DataType>
 class QCPDataContainer;
 class QCPTextElement;
+class QIODevice;
 class QPainter;
 class QPrinter;
+class QWheelEvent;
 
 namespace tarvelo {
 
@@ -139,18 +143,35 @@ public:
     bool zoomMode() const;
     void undoZoom();
     bool zoomed() const { return m_rangesBeforeZoom.has_value(); }
-    // Whether the user may move the time axis by dragging or with the mouse wheel.
+    // Whether the user may move the time axis: dragging and Shift with the mouse wheel scroll it,
+    // the wheel alone zooms it around the pointer, a double click or Escape shows the whole
+    // measurement again.
     void setHorizontalScrollAllowed(bool allowed);
     bool horizontalScrollAllowed() const { return m_scrollAllowed; }
+    // The time from the first to the last point of the series shown; nothing while they are empty.
+    std::optional<TimeRange> wholeTimeRange() const;
+    // The bottom axis over the whole measurement, as a change of the view by the user.
+    void showWholeTimeRange();
 
+    // The size of the plot on screen; a chart not shown yet gives a size of its own.
+    QSize shownSize() const;
     // The page the chart is printed on unless the user chooses another: landscape, like the chart.
     static void preparePage(QPrinter& printer);
     // Output without the window: the chart as it stands, drawn at the given size.
     bool print(QPrinter& printer);
     QImage renderImage(const QSize& size);
     bool savePdf(const QString& path, const QSize& size);
+    // An SVG drawing of that size into device, which is open for writing.
+    bool writeSvg(QIODevice& device, const QSize& size);
 
     QCustomPlot& plot() const { return *m_plot; }
+
+    // Whether the chart is drawn for a dark desktop palette on screen; its outputs never are.
+    bool darkLook() const { return m_darkLook; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 signals:
     // The user has changed the visible range (scrolling, zooming, undoing a zoom).
@@ -172,8 +193,22 @@ private:
     void requestRedraw();
     void rebuildLegend();
     void updateInteractions();
-    void scrollByWheel(double notches);
-    QSize outputSize() const;
+    void turnWheel(const QWheelEvent& event);
+    void followPalette();
+    void applyLook(bool dark);
+    // The instrument's colours on the chart for one output (paper, image, PDF, SVG), whatever the
+    // desktop's, and the screen's look again afterwards.
+    class InstrumentLook {
+    public:
+        explicit InstrumentLook(Chart& chart);
+        ~InstrumentLook();
+        InstrumentLook(const InstrumentLook&) = delete;
+        InstrumentLook& operator=(const InstrumentLook&) = delete;
+
+    private:
+        Chart& m_chart;
+    };
+    void setViewByUser(const TimeRange& range);
 
     QCustomPlot* m_plot;
     QCPTextElement* m_header;
@@ -186,6 +221,7 @@ private:
     int m_quietChanges = 0;
     int m_redraws = 0;
     bool m_scrollAllowed = true;
+    bool m_darkLook = false;
     std::optional<Ranges> m_rangesBeforeZoom;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,8 @@ struct FileDialogRequest {
     QString filter;
     int selectedFilter = 1;  // 1-based, as the pairs are counted
     QString title;
+    // Folders the dialog offers besides its initial one, such as where the user last saved or opened.
+    QStringList places;
 };
 
 // Who picks a file: the desktop's dialog in the application, a script in the tests. A save dialog

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -114,6 +116,12 @@ std::optional<QString> WidgetFileDialogService::choose(const FileDialogRequest& 
             patterns[0] != QLatin1String("*.*"))
             dialog.setDefaultSuffix(patterns[0].mid(2).toLower());
     }
+    QList<QUrl> sidebar = dialog.sidebarUrls();
+    for (const QString& place : request.places) {
+        const QUrl url = QUrl::fromLocalFile(place);
+        if (!place.isEmpty() && QFileInfo(place).isDir() && !sidebar.contains(url)) sidebar << url;
+    }
+    dialog.setSidebarUrls(sidebar);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <optional>
 #include <string>
 
@@ -131,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"NoDataFile", {"--render"}, std::nullopt, "--render needs the data file"},
         RenderCase{"NoImage", {"--render", "a.csv"}, std::nullopt, "--render needs --out"},
         RenderCase{"OutWithoutValue", {"--render", "a.csv", "--out"}, std::nullopt, "--render needs --out"},
-        RenderCase{"UnknownExtension", {"--render", "a.csv", "--out", "a.svg"}, std::nullopt, "--out a.svg"},
+        RenderCase{"Svg",
+                   {"--render", "a.csv", "--out", "a.svg"},
+                   RenderRequest{"a.csv", "a.svg", ImageFormat::Svg, kDefaultSize},
+                   {}},
+        RenderCase{"UnknownExtension", {"--render", "a.csv", "--out", "a.bmp"}, std::nullopt, "--out a.bmp"},
         RenderCase{"ExtensionOfTheFolderOnly", {"--render", "a.csv", "--out", "out.png/chart"}, std::nullopt, "--out"},
         RenderCase{"SizeWithoutValue", {"--render", "a.csv", "--out", "a.png", "--size"}, std::nullopt, "--size"},
         RenderCase{
@@ -153,4 +159,32 @@ TEST(CommandLine, RenderIsLeftToTheApplicationAndListedInTheHelp)
     EXPECT_TRUE(output.isEmpty());
     for (const char* text : {"--render <file.csv>", "--out <file>", "--size <WxH>", "1200x700"})
         EXPECT_TRUE(CommandLineHelp().contains(text)) << text;
+}
+
+TEST(CommandLine, NamesTheDataFileToOpen)
+{
+    const struct {
+        QStringList arguments;  // after the program name, Qt's own options already taken out
+        QString file;
+    } cases[] = {
+        {{"/data/run 1.csv"}, "/data/run 1.csv"},
+        {{"--", "-odd-name.csv"}, "-odd-name.csv"},
+        {{}, ""},
+        {{"--render", "a.csv", "--out", "a.png"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(ParseCommandLine(QStringList{"tarvelo"} + c.arguments).file, c.file);
+    }
+    EXPECT_TRUE(CommandLineHelp().contains("[file.csv]"));
+}
+
+TEST(CommandLine, LegalNoticeNamesTheLicenceOfTheSources)
+{
+    QFile licence(QStringLiteral(TARVELO_SOURCE_DIR "/LICENSE"));
+    ASSERT_TRUE(licence.open(QIODevice::ReadOnly));
+    const QString firstLine = QString::fromUtf8(licence.readLine()).trimmed();
+    ASSERT_EQ(firstLine, "MIT License");
+    EXPECT_TRUE(LegalNotice().contains(firstLine)) << LegalNotice().toStdString();
+    EXPECT_TRUE(VersionReport().contains(LegalNotice()));
 }

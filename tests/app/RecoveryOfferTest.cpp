@@ -202,7 +202,7 @@ TEST_F(RecoveryOfferTest, StartUpOffersItOnceTheMainWindowIsShown)
     } boxes(mainWindowShown);
     Platform startPlatform{boxes, env.fileDialogs, env.clock, env.locale};
 
-    const auto session = StartUp(env.state, startPlatform, {lockDir.filePath(QStringLiteral("Tarvelo.lock"))});
+    const auto session = StartUp(env.state, startPlatform, {lockDir.filePath(QStringLiteral("Tarvelo.lock")), {}});
     qunsetenv("TARVELO_APP_DIR");
     ASSERT_TRUE(session);
     EXPECT_EQ(boxes.texts, QStringList{kOffer});

@@ -262,8 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OneNumberOnly", SevenColumnFile(), ".png", {"--size", "1200"}, kRenderUsage, "--size 1200"},
         FailureCase{"TooLarge", SevenColumnFile(), ".png", {"--size", "10001x700"}, kRenderUsage, "--size"},
         FailureCase{"NotANumber", SevenColumnFile(), ".png", {"--size", "widexhigh"}, kRenderUsage, "--size"},
-        FailureCase{"UnknownExtension", SevenColumnFile(), ".bmp", {}, kRenderUsage, "must be .png, .jpg or .pdf"},
-        FailureCase{"NoExtension", SevenColumnFile(), "", {}, kRenderUsage, "must be .png, .jpg or .pdf"}),
+        FailureCase{
+            "UnknownExtension", SevenColumnFile(), ".bmp", {}, kRenderUsage, "must be .png, .jpg, .svg or .pdf"},
+        FailureCase{"NoExtension", SevenColumnFile(), "", {}, kRenderUsage, "must be .png, .jpg, .svg or .pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTest, NeedsAnImageToWrite)

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "FrmMenuFixture.h"
 #include "StaleLock.h"
 #include "app/FrmMenu.h"
 #include "i18n/FrmLanguageSelect.h"
@@ -7,6 +8,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,48 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartUpSecondCopyTest,
                                                           "デジタル粉じん計Model VT62ソフトウェア"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
+TEST_F(StartUpTest, SecondStartBringsTheRunningWindowToTheFront)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    const auto first = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(first);
+    first->mainWindow()->showMinimized();
+    ASSERT_TRUE(first->mainWindow()->isMinimized());
+
+    test::TestEnvironment second;
+    EXPECT_EQ(StartUp(second.state, second.platform, options), nullptr);
+    EXPECT_EQ(second.messages.takeTexts(), QStringList{"Two or more startings cannot do this application."});
+    EXPECT_TRUE(test::WaitFor([&] { return !first->mainWindow()->isMinimized(); }))
+        << "the running copy heard the second start";
+}
+
+TEST_F(StartUpTest, FileOnTheCommandLineOpensAsADroppedOneDoes)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    const QString data = env.path(QStringLiteral("run.csv"));
+    test::WriteAll(data,
+                   "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,2\r\nK Factor,0.0013\r\n"
+                   "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated "
+                   "Value[CPM]),Mass Concentration(Integrated Value[mg/m3])\r\n"
+                   "10:00:00,120,0.052,120,0.052\r\n10:00:01,130,0.061,250,0.113\r\n");
+    options.fileToOpen = data;
+    const auto session = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(env.state.Table.DataCount, 2);
+    const std::vector<double> fromCommandLine = env.state.Table.MassCData;
+    EXPECT_EQ(fromCommandLine[2], 0.061);
+
+    env.state.Table = {};
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(data)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(session->mainWindow(), &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(session->mainWindow(), &drop);
+    ASSERT_TRUE(test::WaitFor([&] { return env.state.Table.DataCount == 2; }));
+    EXPECT_EQ(env.state.Table.MassCData, fromCommandLine);
+}
+
 // Another login, sudo or a second person on a portable copy: a copy with a lock of its own, in the
 // application folder a running copy uses.
 TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
@@ -118,7 +165,7 @@ TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
     QTemporaryDir otherUsersLocks;
     test::TestEnvironment second;
     const ApplicationState before = second.state;
-    EXPECT_EQ(StartUp(second.state, second.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock"))}),
+    EXPECT_EQ(StartUp(second.state, second.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock")), {}}),
               nullptr);
     EXPECT_EQ(second.messages.takeTexts(),
               QStringList{QStringLiteral("Two or more startings cannot do this application.")});
@@ -129,7 +176,7 @@ TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
     first.reset();
     test::TestEnvironment later;
     // The file left behind is not a measurement of ours; it is reported at this start.
-    EXPECT_TRUE(StartUp(later.state, later.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock"))}))
+    EXPECT_TRUE(StartUp(later.state, later.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock")), {}}))
         << "once the first copy has ended, the folder is free";
     later.messages.take();
 }

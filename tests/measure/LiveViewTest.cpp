@@ -152,7 +152,7 @@ TEST_F(LiveViewTest, ViewGuardKeepsTheFirstSampleInView)
     sample(0, 0);
     const QPoint centre = chart.plot().axisRect()->rect().center();
     QWheelEvent scrollBack(centre, chart.plot().mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                           Qt::NoModifier, Qt::NoScrollPhase, false);
+                           Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&chart.plot(), &scrollBack);
     EXPECT_NEAR(chart.bottomMinimum(), At(10, 0, 0), kTolerance);
     EXPECT_NEAR(chart.bottomMaximum(), At(10, 0, 0) + 0.0006, kTolerance);

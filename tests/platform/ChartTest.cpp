@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace tarvelo;
@@ -29,14 +31,25 @@ protected:
         chart.setLeftAxis(0, 10);
     }
 
-    // Sends a wheel turn of the given notches to the middle of the plotting area.
-    void turnWheel(int notches)
+    // Sends a wheel turn of the given notches to a point of the plotting area, its middle unless told.
+    void turnWheel(int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier, std::optional<QPoint> at = {})
     {
-        const QPoint centre = chart.plot().axisRect()->rect().center();
-        QWheelEvent event(centre, chart.plot().mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        const QPoint point = at.value_or(chart.plot().axisRect()->rect().center());
+        QWheelEvent event(point, chart.plot().mapToGlobal(point), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&chart.plot(), &event);
     }
+
+    // A measurement of ten minutes, one point a minute, from kDay + 0.5 on.
+    void tenMinutes()
+    {
+        chart.addPoint(1, 0, 1000);  // a placeholder is no part of the measurement
+        for (int minute = 0; minute <= 10; ++minute) chart.addPoint(1, kDay + 0.5 + minute * 60 * kSecond, minute);
+        chart.removeFirstPoint(1);
+        chart.addPoint(3, 0, 1000);  // nor is the placeholder of a series with no sample
+    }
+
+    double timeAt(int pixel) const { return chart.plot().xAxis->pixelToCoord(pixel); }
 
     Chart chart;
 };
@@ -125,19 +138,88 @@ TEST_F(ChartTest, ProgramChangesOfTheRangeAreNoNewsToTheViewGuard)
     EXPECT_EQ(spy.count(), 0);
 }
 
-TEST_F(ChartTest, WheelScrollsTheTimeAxisWhenAllowed)
+TEST_F(ChartTest, ShiftWheelScrollsTheTimeAxisWhenAllowed)
 {
     QSignalSpy spy(&chart, &Chart::viewChanged);
     const double width = chart.bottomMaximum() - chart.bottomMinimum();
     const double before = chart.bottomMinimum();
-    turnWheel(1);
+    turnWheel(1, Qt::ShiftModifier);
     EXPECT_NEAR(chart.bottomMinimum(), before - 0.1 * width, 1e-12);
+    EXPECT_NEAR(chart.bottomMaximum() - chart.bottomMinimum(), width, 1e-12) << "scrolling keeps the width";
     EXPECT_EQ(spy.count(), 1);
 
     chart.setHorizontalScrollAllowed(false);
+    turnWheel(1, Qt::ShiftModifier);
     turnWheel(1);
     EXPECT_NEAR(chart.bottomMinimum(), before - 0.1 * width, 1e-12) << "scrolling is off";
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(ChartTest, WheelZoomsTheTimeAxisAroundThePointer)
+{
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    tenMinutes();
+    chart.setBottomAxis(kDay + 0.5, kDay + 0.5 + 600 * kSecond);
+    const QRect area = chart.plot().axisRect()->rect();
+    const QPoint pointer(area.left() + area.width() / 4, area.center().y());
+    const double under = timeAt(pointer.x());
+    QSignalSpy spy(&chart, &Chart::viewChanged);
+
+    turnWheel(2, Qt::NoModifier, pointer);
+    EXPECT_NEAR(chart.bottomMaximum() - chart.bottomMinimum(), 0.64 * 600 * kSecond, 1e-9) << "two notches in";
+    EXPECT_NEAR(timeAt(pointer.x()), under, 1e-9) << "the time under the pointer stays there";
+    EXPECT_GT(chart.bottomMinimum(), kDay + 0.5);
+    EXPECT_EQ(spy.count(), 1) << "the view guard hears of it";
+
+    turnWheel(-1, Qt::NoModifier, pointer);
+    EXPECT_NEAR(chart.bottomMaximum() - chart.bottomMinimum(), 0.8 * 600 * kSecond, 1e-9);
+    EXPECT_NEAR(timeAt(pointer.x()), under, 1e-9);
+
+    turnWheel(-10, Qt::NoModifier, pointer);
+    EXPECT_NEAR(chart.bottomMinimum(), kDay + 0.5, 1e-9) << "zooming out stops at the whole measurement";
+    EXPECT_NEAR(chart.bottomMaximum(), kDay + 0.5 + 600 * kSecond, 1e-9);
+
+    turnWheel(100, Qt::NoModifier, pointer);
+    EXPECT_NEAR(chart.bottomMaximum() - chart.bottomMinimum(), kNarrowestZoomDays, 1e-9) << "down to five seconds";
+}
+
+TEST_F(ChartTest, DoubleClickAndEscapeShowTheWholeMeasurement)
+{
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    EXPECT_EQ(chart.wholeTimeRange(), std::nullopt) << "nothing measured yet";
+    tenMinutes();
+    const TimeRange whole{kDay + 0.5, kDay + 0.5 + 600 * kSecond};
+    ASSERT_EQ(chart.wholeTimeRange(), whole);
+    const QPoint middle = chart.plot().axisRect()->rect().center();
+
+    const struct {
+        const char* name;
+        std::function<void()> gesture;
+    } gestures[] = {
+        {"double click", [&] { QTest::mouseDClick(&chart.plot(), Qt::LeftButton, Qt::NoModifier, middle); }},
+        {"Escape",
+         [&] {
+             chart.setFocus();
+             QTest::keyClick(&chart, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& g : gestures) {
+        SCOPED_TRACE(g.name);
+        chart.setBottomAxis(kDay + 0.5 + 100 * kSecond, kDay + 0.5 + 160 * kSecond);
+        QSignalSpy spy(&chart, &Chart::viewChanged);
+        g.gesture();
+        EXPECT_NEAR(chart.bottomMinimum(), whole.minimum, 1e-9);
+        EXPECT_NEAR(chart.bottomMaximum(), whole.maximum, 1e-9);
+        EXPECT_GE(spy.count(), 1);
+    }
+
+    // While a measurement runs the view follows the newest sample instead.
+    chart.setHorizontalScrollAllowed(false);
+    chart.setBottomAxis(kDay + 0.5 + 100 * kSecond, kDay + 0.5 + 160 * kSecond);
+    QTest::mouseDClick(&chart.plot(), Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_NEAR(chart.bottomMinimum(), kDay + 0.5 + 100 * kSecond, 1e-9);
 }
 
 TEST_F(ChartTest, UndoZoomGoesBackToTheRangesBeforeZooming)
@@ -162,6 +244,32 @@ TEST_F(ChartTest, UndoZoomGoesBackToTheRangesBeforeZooming)
     EXPECT_DOUBLE_EQ(chart.leftMaximum(), 10);
     EXPECT_FALSE(chart.zoomed());
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(ChartTest, DarkDesktopPaletteDarkensPanelAndGrid)
+{
+    const auto corner = [&] { return chart.plot().toPixmap(400, 300).toImage().pixelColor(2, 2); };
+    ASSERT_FALSE(chart.darkLook());
+    EXPECT_EQ(corner(), QColor(2, 234, 253)) << "the instrument's panel colour on a light desktop";
+
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Mid, QColor(90, 90, 90));
+    chart.setPalette(dark);
+    EXPECT_TRUE(chart.darkLook());
+    EXPECT_EQ(corner(), QColor(25, 25, 25));
+    EXPECT_EQ(chart.plot().xAxis->grid()->pen().color(), QColor(90, 90, 90));
+    EXPECT_EQ(chart.plot().yAxis->tickLabelColor(), QColor(230, 230, 230)) << "labels stay readable";
+    EXPECT_EQ(chart.plot().yAxis->basePen().color(), QColor(Qt::red)) << "the series' and the left axis' colours stay";
+    EXPECT_EQ(chart.renderImage(QSize(400, 300)).pixelColor(2, 2), QColor(2, 234, 253))
+        << "images and paper keep the instrument's colours";
+    EXPECT_EQ(corner(), QColor(25, 25, 25)) << "and the screen its dark look";
+
+    chart.setPalette(QPalette());
+    EXPECT_FALSE(chart.darkLook());
+    EXPECT_EQ(corner(), QColor(2, 234, 253));
 }
 
 TEST_F(ChartTest, DrawsTheAfterDrawHookOnEveryOutput)
