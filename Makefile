@@ -8,11 +8,12 @@ JOBS ?= $(shell nproc)
 deps:
 	@bash scripts/install-deps.sh
 
-# The moc step of an existing build folder can miss classes that a pull added (the link then lacks
-# their vtables); dropping its stamps makes it look at every header again, which costs a second.
+# Warnings fail the build in CI (CI=true) or with WERROR=ON; passed on every configure, so an existing
+# build folder follows it too.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
-	@find $(BUILD) -path '*_autogen/timestamp' -delete
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTARVELO_WERROR=$(WERROR) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -24,9 +25,11 @@ run: build
 run-site: build
 	@bash scripts/run-site.sh $(BUILD)
 
-# The layer order of src/ first (scripts/check-includes.py), then every test.
+# The layer order of src/ (scripts/check-includes.py) and the formatting (scripts/check-format.sh)
+# first, then every test, the replay of each fuzz target's corpus among them.
 test: build
 	@python3 scripts/check-includes.py .
+	@bash scripts/check-format.sh
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark of bench/, one table (figure, target, measured, ratio to a peer where there is one).

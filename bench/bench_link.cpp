@@ -1,6 +1,7 @@
 // The instrument waits must sleep in the event loop: a "N" exchange against an instrument that
 // never answers lasts about a second and a half, and should cost the processor next to nothing.
 
+#include "SimulatorProcess.h"
 #include "common/ApplicationState.h"
 #include "link/InstrumentLink.h"
 #include "link/RS232C.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -61,18 +61,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString link = dir.filePath(QStringLiteral("line"));
 
-    QProcess simulator;
-    simulator.start(QStringLiteral(TARVELO_SIMULATOR), {QStringLiteral("--silent"), QStringLiteral("--link"), link});
-    QByteArray output;
-    while (!output.contains('\n') && simulator.waitForReadyRead(10000)) output += simulator.readAllStandardOutput();
-    if (output.trimmed() != QFile::encodeName(link)) {
-        std::fprintf(stderr, "bench_link: the simulator did not start\n");
+    const sim::SimulatorProcess simulator({QStringLiteral("--silent")});
+    if (!simulator.ready()) {
+        std::fprintf(stderr, "bench_link: %s\n", qPrintable(simulator.failure()));
         std::printf("BENCH|confirm_instrument_cpu_share|<%.0f%%|no simulator|MISSED\n", kTargetCpuShare);
         return 0;
     }
-    qputenv("TARVELO_COM1", QFile::encodeName(link));
+    qputenv("TARVELO_COM1", QFile::encodeName(simulator.device()));
 
     NoMessages messages;
     NoFileDialogs fileDialogs;
@@ -105,7 +101,5 @@ int main(int argc, char** argv)
     const double share = wall > 0 ? 100.0 * cpu / wall : 100.0;
     std::printf("BENCH|confirm_instrument_cpu_share|<%.0f%%|%.3f%%|%s\n", kTargetCpuShare, share,
                 share < kTargetCpuShare ? "ok" : "MISSED");
-    simulator.terminate();
-    simulator.waitForFinished(5000);
     return 0;
 }

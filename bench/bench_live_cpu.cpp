@@ -3,11 +3,12 @@
 // --seconds given). The sampling cycle sleeps in the event loop; it must not poll the line.
 
 #include "LiveBenchSupport.h"
+#include "SimulatorProcess.h"
 
 #include "measure/LiveMeasurement.h"
 
 #include <QApplication>
-#include <QProcess>
+#include <QFile>
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -24,15 +25,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double seconds = Option(app.arguments(), "--seconds", 60);
 
-    QTemporaryDir lineFolder;
-    const QString line = lineFolder.filePath(QStringLiteral("line"));
-    QProcess instrument;
-    instrument.start(QStringLiteral(TARVELO_SIMULATOR), {QStringLiteral("--link"), line});
-    if (!instrument.waitForStarted() || !instrument.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "bench_live_cpu: the simulator did not start\n");
+    const sim::SimulatorProcess instrument;
+    if (!instrument.ready()) {
+        std::fprintf(stderr, "bench_live_cpu: %s\n", qPrintable(instrument.failure()));
         return 1;
     }
-    qputenv("TARVELO_COM1", line.toLocal8Bit());
+    qputenv("TARVELO_COM1", QFile::encodeName(instrument.device()));
 
     LiveSetup setup(true, 65500);
     LiveMeasurement& live = setup.window->measurement();
@@ -51,8 +49,6 @@ int main(int argc, char** argv)
 
     live.stop();
     RunUntil([&] { return live.state() == LiveMeasurement::State::Idle; }, 10000);
-    instrument.terminate();
-    instrument.waitForFinished();
 
     const double percent = 100 * cpu / wall;
     std::fprintf(stderr, "bench_live_cpu: %d samples in %.1f s, %.3f s of processor time\n", samples, wall, cpu);

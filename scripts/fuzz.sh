@@ -9,7 +9,7 @@ build=${1:?build dir}
 seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 list="$build/tests/fuzz/fuzz-targets.txt"
-[ -f "$list" ] || { echo "no fuzz targets in $build (configure with -DTARVELO_FUZZ=ON)" >&2; exit 2; }
+[ -s "$list" ] || { echo "no fuzz targets in $build (configure with -DTARVELO_FUZZ=ON)" >&2; exit 2; }
 
 # The readers write their files with a sync to disk; in memory that costs nothing, so the
 # fuzzers try far more inputs.

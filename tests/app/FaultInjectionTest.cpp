@@ -7,7 +7,7 @@
 #include "measure/LiveView.h"
 #include "measure/RecoveryFile.h"
 #include "support/QtPrinters.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,14 +93,11 @@ protected:
     // stands for a second of the sampling interval to match.
     void startInstrument(const QStringList& faults)
     {
-        instrument = std::make_unique<test::SimulatorProcess>(
-            QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
-                        QStringLiteral("constant:0.2")} +
-            faults);
+        instrument = std::make_unique<test::SimulatorOnPort>(
+            env.state, QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
+                                   QStringLiteral("constant:0.2")} +
+                           faults);
         ASSERT_TRUE(instrument->ready()) << instrument->failure().toStdString();
-        portOverride = std::make_unique<test::PortOverride>(1, instrument->device());
-        env.state.ProgMode = kTrue;
-        env.state.RsPort = QStringLiteral("COM1");
         window->measurement().setTimeBaseForTesting(100);
     }
 
@@ -166,8 +163,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<test::SimulatorProcess> instrument;
-    std::unique_ptr<test::PortOverride> portOverride;
+    std::unique_ptr<test::SimulatorOnPort> instrument;
     QPointer<FrmTarveloSetting> setting;
     QPointer<FrmDataRead> readout;
     bool windowClosed = false;  // the instrument window has closed itself

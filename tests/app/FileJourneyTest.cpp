@@ -4,7 +4,7 @@
 #include "measure/RecoveryFile.h"
 #include "platform/Chart.h"
 #include "platform/SystemLocaleSource.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <QApplication>
 #include <QFile>
@@ -287,9 +287,7 @@ TEST_F(FileJourneyTest, MeasurementThatCannotStartLeavesTheOpenedFileItsOwnLines
     action("Open")->trigger();
     ASSERT_EQ(env.messages.pending(), 0);
 
-    const test::PortOverride unplugged(9, env.path(QStringLiteral("no-such-device")));
-    env.state.ProgMode = kTrue;
-    env.state.RsPort = QStringLiteral("COM9");
+    const test::InstrumentPort unplugged(env.state, env.path(QStringLiteral("no-such-device")), 9);
     button("Command1")->click();
     ASSERT_TRUE(WaitFor([this] { return window->measurement().state() == State::Idle; }));
     EXPECT_FALSE(env.messages.takeTexts().isEmpty()) << "the port is reported";

@@ -9,7 +9,7 @@
 #include "platform/Chart.h"
 #include "platform/SerialPort.h"
 #include "support/QtPrinters.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,14 +35,11 @@ class FrmMenuRunTest : public test::FrmMenuFixture {
 public:
     void startInstrument(const QStringList& faults = {})
     {
-        instrument = std::make_unique<test::SimulatorProcess>(
-            QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
-                        QStringLiteral("constant:0.2")} +
-            faults);
+        instrument = std::make_unique<test::SimulatorOnPort>(
+            env.state, QStringList{QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
+                                   QStringLiteral("constant:0.2")} +
+                           faults);
         ASSERT_TRUE(instrument->ready()) << instrument->failure().toStdString();
-        portOverride = std::make_unique<test::PortOverride>(1, instrument->device());
-        env.state.ProgMode = kTrue;
-        env.state.RsPort = QStringLiteral("COM1");
         env.state.TWA_Alarm = 0.05;
         env.state.STEL_Alarm = 0.08;
         env.state.C_Alarm = 0.15;
@@ -56,8 +53,7 @@ public:
 
     QPushButton* command1() const { return child<QPushButton>("Command1"); }
 
-    std::unique_ptr<test::SimulatorProcess> instrument;
-    std::unique_ptr<test::PortOverride> portOverride;
+    std::unique_ptr<test::SimulatorOnPort> instrument;
 };
 
 TEST_F(FrmMenuRunTest, MeasuresFromTheInstrumentAndStopsItsOutputAtTheEnd)

@@ -3,7 +3,7 @@
 #include "i18n/Locale.h"
 #include "link/InstrumentLink.h"
 #include "platform/SerialPort.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -31,7 +31,7 @@ namespace tarvelo {
 namespace {
 
 using test::PortOverride;
-using test::SimulatorProcess;
+using test::SimulatorOnPort;
 using test::TestEnvironment;
 
 constexpr int kInstrumentPort = 9;
@@ -84,11 +84,8 @@ protected:
     // Run mode against a simulator started with these options.
     void attachSimulator(const QStringList& options = {})
     {
-        simulator = std::make_unique<SimulatorProcess>(options);
+        simulator = std::make_unique<SimulatorOnPort>(env.state, options, kInstrumentPort);
         ASSERT_TRUE(simulator->ready()) << simulator->failure().toStdString();
-        portOverride = std::make_unique<PortOverride>(kInstrumentPort, simulator->device());
-        env.state.ProgMode = kTrue;
-        env.state.RsPort = QStringLiteral("COM%1").arg(kInstrumentPort);
     }
 
     void open()
@@ -138,8 +135,7 @@ protected:
     QWidget mainWindow;
     SerialPort port;
     InstrumentLink link{env.state, env.platform, port};
-    std::unique_ptr<SimulatorProcess> simulator;
-    std::unique_ptr<PortOverride> portOverride;
+    std::unique_ptr<SimulatorOnPort> simulator;
     QPointer<FrmTarveloSetting> window;
 };
 

@@ -39,9 +39,7 @@ void ReadoutFixture::startScripted()
 {
     scripted = std::make_unique<ScriptedInstrument>();
     ASSERT_TRUE(scripted->ready()) << scripted->failure().toStdString();
-    portOverride = std::make_unique<PortOverride>(1, scripted->device());
-    env.state.ProgMode = kTrue;
-    env.state.RsPort = QStringLiteral("COM1");
+    portOverride = std::make_unique<InstrumentPort>(env.state, scripted->device());
     env.state.RsSpeed = QStringLiteral("38400");
     env.state.RsParity = QStringLiteral("N");
     env.state.RsDataBit = QStringLiteral("8");

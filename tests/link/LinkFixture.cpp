@@ -6,11 +6,8 @@ namespace tarvelo::test {
 
 void LinkFixture::startInstrument(const QStringList& options, int portNumber)
 {
-    instrument = std::make_unique<SimulatorProcess>(options);
+    instrument = std::make_unique<SimulatorOnPort>(env.state, options, portNumber);
     ASSERT_TRUE(instrument->ready()) << instrument->failure().toStdString();
-    portOverride = std::make_unique<PortOverride>(portNumber, instrument->device());
-    env.state.ProgMode = kTrue;
-    env.state.RsPort = QStringLiteral("COM%1").arg(portNumber);
     env.state.RsSpeed = QStringLiteral("38400");
     env.state.RsParity = QStringLiteral("N");
     env.state.RsDataBit = QStringLiteral("8");

@@ -2,7 +2,7 @@
 
 #include "link/InstrumentLink.h"
 #include "platform/SerialPort.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
     TestEnvironment env;
     SerialPort port;
     InstrumentLink link{env.state, env.platform, port};
-    std::unique_ptr<SimulatorProcess> instrument;
+    std::unique_ptr<SimulatorOnPort> instrument;
     std::unique_ptr<PortOverride> portOverride;
 };
 

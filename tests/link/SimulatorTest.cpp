@@ -39,7 +39,7 @@ TEST_F(SimulatorTest, ADamagedRecordsFileStopsTheStartWithTheLineNamed)
 {
     const QString records = env.path(QStringLiteral("records.txt"));
     WriteAll(records, "2025/05/17 13:45:00 many\n");
-    SimulatorProcess simulator({QStringLiteral("--records"), records});
+    sim::SimulatorProcess simulator({QStringLiteral("--records"), records});
     EXPECT_FALSE(simulator.ready());
     EXPECT_TRUE(simulator.failure().contains(QStringLiteral("records.txt:1: not a record")))
         << simulator.failure().toStdString();

@@ -6,7 +6,7 @@
 #include "measure/RandomSource.h"
 #include "platform/SerialPort.h"
 #include "support/QtPrinters.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -237,10 +237,9 @@ protected:
     {
         LiveMeasurementTest::SetUp();
         ASSERT_TRUE(line.ready());
-        env.state.ProgMode = kTrue;
         // The sample timer comes due while the records are still on their way.
         live.setTimeBaseForTesting(10);
-        portOverride = std::make_unique<test::PortOverride>(1, line.device());
+        portOverride = std::make_unique<test::InstrumentPort>(env.state, line.device());
     }
 
     // Starts and returns once the start command is on the line.

@@ -1,5 +1,5 @@
 #include "platform/PortNames.h"
-#include "support/SimulatorProcess.h"
+#include "support/InstrumentPort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,30 +1,23 @@
-#include "support/SimulatorProcess.h"
+#include "SimulatorProcess.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
-namespace tarvelo::test {
+namespace tarvelo::sim {
 
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kLookIntervalMs = 20;
 
-QString SimulatorProgram()
-{
-    const QString buildDir = qEnvironmentVariable("TARVELO_BUILD_DIR");
-    return (buildDir.isEmpty() ? QCoreApplication::applicationDirPath() : buildDir) + QStringLiteral("/tarvelo-sim");
-}
-
 }  // namespace
 
 SimulatorProcess::SimulatorProcess(const QStringList& options)
 {
     const QString link = m_dir.filePath(QStringLiteral("line"));
-    m_process.setProgram(SimulatorProgram());
+    m_process.setProgram(QStringLiteral(TARVELO_SIMULATOR));
     m_process.setArguments(QStringList{QStringLiteral("--link"), link, QStringLiteral("--transcript"),
                                        m_dir.filePath(QStringLiteral("transcript.log"))} +
                            options);
@@ -96,20 +89,4 @@ bool SimulatorProcess::waitFor(const char* kind, const QString& text, int timeou
     return seen || found();
 }
 
-PortOverride::PortOverride(int number, const QString& device)
-    : m_name("TARVELO_COM" + QByteArray::number(number)),
-      m_previous(qgetenv(m_name.constData())),
-      m_hadPrevious(qEnvironmentVariableIsSet(m_name.constData()))
-{
-    qputenv(m_name.constData(), QFile::encodeName(device));
-}
-
-PortOverride::~PortOverride()
-{
-    if (m_hadPrevious)
-        qputenv(m_name.constData(), m_previous);
-    else
-        qunsetenv(m_name.constData());
-}
-
-}  // namespace tarvelo::test
+}  // namespace tarvelo::sim

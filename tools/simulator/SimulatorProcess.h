@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-namespace tarvelo::test {
+namespace tarvelo::sim {
 
-// The simulated instrument (build/tarvelo-sim) running on its own pseudo-terminal for one test, with
-// its transcript in a private folder. The constructor returns once the device exists; ready() says
-// whether it does. The process ends with the object.
+// The simulated instrument (build/tarvelo-sim) running on its own pseudo-terminal for one test or
+// benchmark, with its transcript in a private folder. The constructor returns once the device
+// exists; ready() says whether it does. The process ends with the object.
 class SimulatorProcess {
 public:
     explicit SimulatorProcess(const QStringList& options = {});
@@ -39,19 +38,4 @@ private:
     QString m_failure;
 };
 
-// Points the port name COMn at a device for the lifetime of the object, as a user would with
-// TARVELO_COMn.
-class PortOverride {
-public:
-    PortOverride(int number, const QString& device);
-    ~PortOverride();
-    PortOverride(const PortOverride&) = delete;
-    PortOverride& operator=(const PortOverride&) = delete;
-
-private:
-    QByteArray m_name;
-    QByteArray m_previous;
-    bool m_hadPrevious;
-};
-
-}  // namespace tarvelo::test
+}  // namespace tarvelo::sim
