@@ -36,13 +36,18 @@ public:
 
 QString WriteLongDataFile(const QString& folder, const QString& name)
 {
+    return WriteDataFile(folder, name, kLongSamples);
+}
+
+QString WriteDataFile(const QString& folder, const QString& name, int samples)
+{
     ApplicationState state;
     MeasurementTable& table = state.Table;
-    table.Allocate(kLongSamples);
-    table.DataCount = kLongSamples;
+    table.Allocate(samples);
+    table.DataCount = samples;
     double relativeSum = 0;
     double massSum = 0;
-    for (int i = 1; i <= kLongSamples; ++i) {
+    for (int i = 1; i <= samples; ++i) {
         const auto n = static_cast<std::size_t>(i);
         // A dusty day: a slow swell with a quick ripple on it.
         const double mass = 0.05 + 0.03 * std::sin(i / 3000.0) + 0.01 * std::sin(i / 17.0);
@@ -62,7 +67,7 @@ QString WriteLongDataFile(const QString& folder, const QString& name)
     FixedLocaleSource locale;
     Platform platform{messages, fileDialogs, clock, locale};
     const QString path = QDir(folder).filePath(name);
-    if (!SaveDataFile(state, platform, path, QStringLiteral("2019/05/10"), QStringLiteral("1.3"), kLongSamples,
+    if (!SaveDataFile(state, platform, path, QStringLiteral("2019/05/10"), QStringLiteral("1.3"), samples,
                       SevenColumnLayout))
         return {};
     return path;

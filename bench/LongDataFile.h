@@ -12,6 +12,8 @@ inline constexpr int kLongSamples = 65500;
 
 // Writes that measurement to folder/name and returns the path; empty when it could not be written.
 QString WriteLongDataFile(const QString& folder, const QString& name);
+// The same day's first samples alone.
+QString WriteDataFile(const QString& folder, const QString& name, int samples);
 
 // The median of the figures; the list is reordered.
 double Median(std::vector<double>& figures);

@@ -32,7 +32,7 @@ using namespace tarvelo::bench;
 namespace {
 
 constexpr int kRounds = 9;
-constexpr double kBudgetMs = 300;
+constexpr double kBudgetMs = 50;
 const char kFigure[] = "open and draw a 65500-sample file (median)";
 
 class CountedMessages final : public MessageService {

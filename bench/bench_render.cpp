@@ -1,177 +1,198 @@
-// tarvelo --render of the longest measurement file to a PNG, against gnuplot drawing the same four
-// mass concentration columns over time to a PNG of the same size, both run in turn. While main()
-// does not hand --render over yet, the render runs inside this process and the figure says so.
+// tarvelo --render of a data file, as a process, against gnuplot drawing the same four mass
+// concentration columns over time into an image of the same size and kind, both run in turn: the
+// time at three file sizes for PNG and two for PDF, and the peak memory of the largest PNG.
 #include "LongDataFile.h"
 
-#include "app/CommandLine.h"
-#include "app/RenderDataFile.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
-using namespace tarvelo;
+extern char** environ;
+
 using namespace tarvelo::bench;
 
 namespace {
 
-constexpr int kRounds = 7;
-constexpr double kTargetRatio = 0.5;
-const QSize kSize(1200, 700);
-constexpr int kProbeMs = 10000;
-constexpr int kRunMs = 60000;
+constexpr int kRounds = 9;
+constexpr int kWidth = 1200;
+constexpr int kHeight = 700;
+constexpr double kPointsPerInch = 72;
 
-// gnuplot's two PNG terminals: libgd, which like our chart draws the lines without smoothing, and cairo.
-struct Peer {
-    const char* terminal;
-    QString script;
-    std::vector<double> times;
+// Each figure: our render against gnuplot's terminal for the same kind of image, at one file size.
+struct Comparison {
+    const char* kind;  // as the figure names it
+    const char* extension;
+    const char* terminal;  // gnuplot's
+    int samples;
+    double targetRatio;
 };
 
-QString GnuplotScript(const QString& terminal, const QString& data, const QString& image)
+constexpr Comparison kComparisons[] = {
+    {"PNG", ".png", "png", 1000, 0.9},
+    {"PNG", ".png", "png", 10000, 0.6},
+    {"PNG", ".png", "png", kLongSamples, 0.35},
+    {"PDF", ".pdf", "pdfcairo", 1000, 1.0},
+    {"PDF", ".pdf", "pdfcairo", kLongSamples, 0.25},
+};
+constexpr double kMemoryTargetRatio = 1.2;
+
+// A process's wall time and peak resident memory.
+struct Run {
+    bool ok = false;
+    double ms = 0;
+    double peakMegabytes = 0;
+};
+
+// Starts the program with its output to /dev/null and waits for it; wait4 gives the memory of this
+// one child, where getrusage would give the largest of all.
+Run RunProcess(const std::vector<std::string>& arguments)
 {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    Run run;
+    run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+QString GnuplotScript(const char* terminal, const QString& data, const QString& image)
+{
+    // The PDF terminal takes its size in inches; our PDF page is the size in points.
+    const QString size = QString::fromLatin1(terminal) == QLatin1String("pdfcairo")
+                             ? QStringLiteral("%1in,%2in").arg(kWidth / kPointsPerInch).arg(kHeight / kPointsPerInch)
+                             : QStringLiteral("%1,%2").arg(kWidth).arg(kHeight);
     // Columns 3, 4, 5 and 7: mass concentration, TWA, STEL and the integrated value.
     return QStringLiteral(
-               "set terminal %1 size %2,%3\n"
-               "set output '%4'\n"
+               "set terminal %1 size %2\n"
+               "set output '%3'\n"
                "set datafile separator ','\n"
                "set xdata time\n"
                "set timefmt '%H:%M:%S'\n"
                "set format x '%H:%M:%S'\n"
-               "plot '%5' skip 5 using 1:3 with lines title 'C', '' skip 5 using 1:4 with lines title 'TWA', "
+               "plot '%4' skip 5 using 1:3 with lines title 'C', '' skip 5 using 1:4 with lines title 'TWA', "
                "'' skip 5 using 1:5 with lines title 'STEL', '' skip 5 using 1:7 with lines title 'Integrated'\n")
-        .arg(terminal)
-        .arg(kSize.width())
-        .arg(kSize.height())
-        .arg(image, data);
+        .arg(QString::fromLatin1(terminal), size, image, data);
 }
 
-// Milliseconds of one run; negative when it failed.
-double TimeRun(const std::function<bool()>& run)
+bool WriteText(const QString& path, const QString& text)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = run();
-    return ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
+    QFile file(path);
+    const QByteArray bytes = text.toLocal8Bit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-bool RunProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+struct Medians {
+    bool ok = false;
+    Run ours;
+    Run peer;
+};
+
+// Our render and gnuplot's in turn; round 0 warms the caches and is not counted.
+Medians Compare(const QString& tarvelo, const QString& gnuplot, const QDir& folder, const Comparison& c)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(kRunMs)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
+    const QString name = QStringLiteral("%1-%2").arg(c.samples).arg(QString::fromLatin1(c.terminal));
+    const QString data = WriteDataFile(folder.path(), name + ".csv", c.samples);
+    const QString script = folder.filePath(name + ".plt");
+    const QString ours = folder.filePath(name + "-ours" + c.extension);
+    if (data.isEmpty() ||
+        !WriteText(script, GnuplotScript(c.terminal, data, folder.filePath(name + "-gnuplot" + c.extension))))
+        return {};
+    const std::vector<std::string> ourRun{tarvelo.toStdString(),
+                                          "--render",
+                                          data.toStdString(),
+                                          "--out",
+                                          ours.toStdString(),
+                                          "--size",
+                                          QStringLiteral("%1x%2").arg(kWidth).arg(kHeight).toStdString()};
+    const std::vector<std::string> peerRun{gnuplot.toStdString(), script.toStdString()};
+    std::vector<double> ourMs, peerMs, ourMb, peerMb;
+    for (int round = 0; round <= kRounds; ++round) {
+        QFile::remove(ours);
+        const Run our = RunProcess(ourRun);
+        const Run peer = RunProcess(peerRun);
+        if (!our.ok || !peer.ok || QFileInfo(ours).size() == 0) return {};
+        if (round == 0) continue;
+        ourMs.push_back(our.ms), ourMb.push_back(our.peakMegabytes);
+        peerMs.push_back(peer.ms), peerMb.push_back(peer.peakMegabytes);
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return {true, {true, Median(ourMs), Median(ourMb)}, {true, Median(peerMs), Median(peerMb)}};
 }
 
-// Whether the application hands --render over: it then refuses a bad size at once, where it
-// would otherwise open its window and wait.
-bool RenderWired(const QString& tarvelo, const QProcessEnvironment& environment)
+void Report(const QString& figure, const QString& target, bool met, const QString& ours, const QString& peer,
+            double ratio)
 {
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(tarvelo, {"--render", "a.csv", "--out", "a.png", "--size", "0x0"});
-    if (probe.waitForFinished(kProbeMs)) return probe.exitCode() == kRenderUsage;
-    probe.kill();
-    probe.waitForFinished();
-    return false;
-}
-
-bool Written(const QString& path)
-{
-    return QFileInfo(path).size() > 0;
+    std::printf("BENCH|%s|%s|%s|%s|%s|%.2f\n", qPrintable(figure), qPrintable(target), qPrintable(ours),
+                met ? "ok" : "MISSED", qPrintable(peer), ratio);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QDir folder(dir.path());
     folder.mkdir("app");
-    // The render reads the settings of this empty application folder: the defaults, the four mass series.
+    // The render reads the settings of this empty application folder: the defaults, the four mass
+    // series. Without a display it draws offscreen, as in batch work.
     qputenv("TARVELO_APP_DIR", QFile::encodeName(folder.filePath("app")));
-    const QString data = WriteLongDataFile(dir.path(), "long.csv");
-    const QString ours = folder.filePath("ours.png");
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) qunsetenv(name);
     const QString tarvelo = QStringLiteral(TARVELO_EXECUTABLE);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-    const bool wired = RenderWired(tarvelo, environment);
-    const QString figure = QStringLiteral("render 65500-sample file to %1x%2 PNG%3 (median) vs gnuplot %4")
-                               .arg(kSize.width())
-                               .arg(kSize.height())
-                               .arg(wired ? " as a process" : " in-process");
-    const QString target = QStringLiteral("<=%1x gnuplot").arg(kTargetRatio);
-
     const QString gnuplot = QStandardPaths::findExecutable("gnuplot");
-    std::vector<Peer> peers{{"png", {}, {}}, {"pngcairo", {}, {}}};
-    if (data.isEmpty() || gnuplot.isEmpty()) {
-        for (const Peer& peer : peers)
-            std::printf("BENCH|%s|%s|%s|MISSED\n", qPrintable(figure.arg(peer.terminal)), qPrintable(target),
-                        data.isEmpty() ? "file not written" : "gnuplot not found");
-        return 0;
-    }
-    for (Peer& peer : peers) {
-        peer.script = folder.filePath(QStringLiteral("%1.plt").arg(peer.terminal));
-        QFile script(peer.script);
-        if (script.open(QIODevice::WriteOnly))
-            script.write(
-                GnuplotScript(peer.terminal, data, folder.filePath(QStringLiteral("%1.png").arg(peer.terminal)))
-                    .toLocal8Bit());
-    }
 
-    const QStringList arguments{"--render", data,     "--out",
-                                ours,       "--size", QStringLiteral("%1x%2").arg(kSize.width()).arg(kSize.height())};
-    const auto renderOurs = [&] {
-        QFile::remove(ours);
-        if (wired) return RunProcess(tarvelo, arguments, environment) && Written(ours);
-        QString errors;
-        QTextStream err(&errors);
-        const bool done = RunRender(ParseCommandLine(QStringList{"tarvelo"} + arguments), err) == kRenderDone;
-        if (!errors.isEmpty()) std::fprintf(stderr, "bench_render: %s", qPrintable(errors));
-        return done && Written(ours);
-    };
-
-    std::vector<double> ourTimes;
-    bool failed = false;
-    // Round 0 warms the caches and is not counted.
-    for (int round = 0; round <= kRounds; ++round) {
-        const double ms = TimeRun(renderOurs);
-        failed = failed || ms < 0;
-        if (round > 0) ourTimes.push_back(ms);
-        for (Peer& peer : peers) {
-            const double peerMs = TimeRun([&] { return RunProcess(gnuplot, {peer.script}, environment); });
-            failed = failed || peerMs < 0;
-            if (round > 0) peer.times.push_back(peerMs);
+    for (const Comparison& c : kComparisons) {
+        const QString figure = QStringLiteral("render %1-sample file to %2x%3 %4 as a process (median) vs gnuplot %5")
+                                   .arg(c.samples)
+                                   .arg(kWidth)
+                                   .arg(kHeight)
+                                   .arg(QString::fromLatin1(c.kind), QString::fromLatin1(c.terminal));
+        const QString target = QStringLiteral("<=%1x gnuplot").arg(c.targetRatio);
+        const Medians medians = gnuplot.isEmpty() ? Medians{} : Compare(tarvelo, gnuplot, folder, c);
+        if (!medians.ok) {
+            std::printf("BENCH|%s|%s|%s|MISSED\n", qPrintable(figure), qPrintable(target),
+                        gnuplot.isEmpty() ? "gnuplot not found" : "a run failed");
+            continue;
         }
-    }
-    if (failed) {
-        for (const Peer& peer : peers)
-            std::printf("BENCH|%s|%s|a run failed|MISSED\n", qPrintable(figure.arg(peer.terminal)), qPrintable(target));
-        return 0;
-    }
-    const double ourMedian = Median(ourTimes);
-    for (Peer& peer : peers) {
-        const double peerMedian = Median(peer.times);
-        const double ratio = ourMedian / peerMedian;
-        std::printf("BENCH|%s|%s|%.0f ms|%s|%.0f ms|%.2f\n", qPrintable(figure.arg(peer.terminal)), qPrintable(target),
-                    ourMedian, ratio <= kTargetRatio ? "ok" : "MISSED", peerMedian, ratio);
+        const double ratio = medians.ours.ms / medians.peer.ms;
+        Report(figure, target, ratio <= c.targetRatio, QStringLiteral("%1 ms").arg(medians.ours.ms, 0, 'f', 1),
+               QStringLiteral("%1 ms").arg(medians.peer.ms, 0, 'f', 1), ratio);
+        if (c.samples == kLongSamples && QString::fromLatin1(c.kind) == QLatin1String("PNG")) {
+            const double memoryRatio = medians.ours.peakMegabytes / medians.peer.peakMegabytes;
+            Report(QStringLiteral("peak memory of --render, %1-sample file to PNG, vs gnuplot png").arg(c.samples),
+                   QStringLiteral("<=%1x gnuplot").arg(kMemoryTargetRatio), memoryRatio <= kMemoryTargetRatio,
+                   QStringLiteral("%1 MB").arg(medians.ours.peakMegabytes, 0, 'f', 1),
+                   QStringLiteral("%1 MB").arg(medians.peer.peakMegabytes, 0, 'f', 1), memoryRatio);
+        }
     }
     return 0;
 }

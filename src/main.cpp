@@ -11,6 +11,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     // --help and --version answer before the application object exists, so they work without a display.
@@ -24,7 +27,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (render) {
         QTextStream err(stderr);
-        return tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err);
+        const int exitCode = tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err);
+        // The image is written and closed: unloading the fonts and plugins would only keep a batch waiting.
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
     }
     QApplication::setApplicationName(QStringLiteral("tarvelo"));  // the per-user folder ~/.config/tarvelo
     // Wayland shells match the window to its menu entry, icon and name by this.

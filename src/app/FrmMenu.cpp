@@ -624,12 +624,14 @@ void FrmMenu::OpenFile(const QString& path)
 void FrmMenu::showDataFile(const QString& path)
 {
     setPointer(Pointer::Wait);
+    // After a failed load the view would only add a second message about the dates or times of a
+    // table half read; the chart keeps what it showed either way.
     const bool loaded = LoadDataFile(m_state, m_platform, path);
-    const bool shown = ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
+    const bool shown = loaded && ShowLoadedData(m_state, m_platform, *m_view, m_state.LoadedDataDate);
     // The earlier data were saved or let go at the question. An opened file is on disk already: it
     // can be saved again under another name, with its own date, and asks nothing before it goes.
     // Half a file is not offered for saving.
-    if (loaded && shown) {
+    if (shown) {
         m_openedFile = HeaderLines{m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)};
         m_state.DataPresent = 1;
         m_state.DataSaved = 1;

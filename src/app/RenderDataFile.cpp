@@ -13,9 +13,9 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
-#include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/PngFile.h"
 #include "platform/SaveFile.h"
 #include "platform/SystemLocaleSource.h"
 
@@ -29,9 +29,6 @@ namespace {
 const QString kProgramName = QStringLiteral("tarvelo");
 // Charts are lines on flat colour, which the default JPEG quality smears.
 constexpr int kJpegQuality = 90;
-// Flat colour needs no hard squeezing: the lightest PNG compression makes the file about a third
-// larger and takes a third less time, which counts in batch work.
-constexpr int kPngQuality = 80;
 
 // What would have been a message box, as one line on the error stream, naming the file it is about.
 class StreamMessages final : public MessageService {
@@ -85,6 +82,13 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
            CommitSaveFile(file);
 }
 
+// Every write is checked as it is made, and the buffer's flush before the file replaces an earlier one.
+bool WritePngFile(const QImage& image, const QString& path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && WritePng(image, file) && CommitSaveFile(file);
+}
+
 bool WriteVector(Chart& chart, const QString& path, const QSize& size)
 {
     QSaveFile file(path);
@@ -101,11 +105,19 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     if (!LoadDataFile(state, platform, request.input)) return kRenderFailed;
     RegisterFontSubstitutions();
     Chart chart;
-    Grid grid;
-    LiveView view(state, chart, grid);
-    ApplyChartLayout(state, chart, grid, platform.clock);
-    ShowLoadedData(state, platform, view, state.LoadedDataDate);
-    if (messages.shown() != 0) return kRenderFailed;
+    // The chart is never on screen: its drawing stays held until the image is drawn, so the points
+    // are laid out and drawn once, at the image's size. The table is not built at all.
+    chart.beginUpdate();
+    LiveView view(state, chart);
+    ApplyChartLayout(state, chart, platform.clock);
+    const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
+    if (!timeline || messages.shown() != 0) return kRenderFailed;
+    // Past the checks the times are in the time line, and once the chart holds its points the table is
+    // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
+    // image shows get their points.
+    std::vector<QString>().swap(state.Table.TimeData);
+    DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
+    state.Table = MeasurementTable();
     if (!WriteChartImage(chart, request.output, request.format, request.size)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
@@ -155,7 +167,7 @@ bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, cons
 {
     switch (format) {
         case ImageFormat::Png:
-            return WriteRaster(chart.renderImage(size), path, "PNG", kPngQuality);
+            return WritePngFile(chart.renderImage(size), path);
         case ImageFormat::Jpeg:
             return WriteRaster(chart.renderImage(size), path, "JPG", kJpegQuality);
         case ImageFormat::Svg:

@@ -3,75 +3,118 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
+#include <string>
 
 namespace tarvelo {
 namespace {
 
-bool isDigit(QChar c)
+bool isDigit(char c)
 {
-    return c >= u'0' && c <= u'9';
+    return c >= '0' && c <= '9';
 }
 
-// Length of the leading decimal number at text[from..] (sign, digits, point, digits, exponent).
-qsizetype numberLength(QStringView text, qsizetype from, bool allowExponent)
+long long exponentOf(std::string_view digits)
 {
-    qsizetype i = from;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
-    qsizetype digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (allowExponent && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
-        const qsizetype expStart = j;
-        while (j < text.size() && isDigit(text[j])) ++j;
-        if (j > expStart) i = j;
-    }
-    return i - from;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    long long exponent = 0;  // stays 0 when it does not fit, as before
+    std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    return exponent;
 }
 
 // A number beyond the range of a double (1E+999, or four hundred digits in a garbled line) counts as
 // no number: its infinity would be written as "inf", which no reader takes back.
 // Whether a number that does not fit a double is too small rather than too large: its leading digit
 // stands below the decimal point once the exponent is applied.
-bool tooSmallForADouble(const QByteArray& number)
+bool tooSmallForADouble(std::string_view number)
 {
-    const qsizetype e = number.indexOf('e') >= 0 ? number.indexOf('e') : number.indexOf('E');
-    const QByteArray mantissa = e < 0 ? number : number.left(e);
-    const long long exponent = e < 0 ? 0 : std::clamp(number.mid(e + 1).toLongLong(), -100000LL, 100000LL);
-    const qsizetype point = mantissa.indexOf('.');
-    qsizetype lead = -1;
-    for (qsizetype i = 0; i < mantissa.size(); ++i)
-        if (mantissa[i] >= '1' && mantissa[i] <= '9') {
-            lead = i;
-            break;
-        }
-    if (lead < 0) return true;  // all zeros
-    const qsizetype pointAt = point < 0 ? mantissa.size() : point;
-    const long long leadingPower = lead < pointAt ? pointAt - lead - 1 : pointAt - lead;
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    const long long exponent =
+        e == std::string_view::npos ? 0 : std::clamp(exponentOf(number.substr(e + 1)), -100000LL, 100000LL);
+    const std::size_t lead = mantissa.find_first_of("123456789");
+    if (lead == std::string_view::npos) return true;  // all zeros
+    const std::size_t pointAt = std::min(mantissa.find('.'), mantissa.size());
+    const auto signedLead = static_cast<long long>(lead);
+    const auto signedPoint = static_cast<long long>(pointAt);
+    const long long leadingPower = lead < pointAt ? signedPoint - signedLead - 1 : signedPoint - signedLead;
     return leadingPower + exponent < 0;
+}
+
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The leading decimal number of the text: an optional sign, digits with at most one point (a digit on
+// either side of it), and with allowExponent an "E" or "e" with an optional sign and digits. The end
+// of what was read, and the value: nothing when there is no number or it lies beyond the range of a
+// double, 0 when it is too small for one. One pass, as std::from_chars reads the same form; only
+// the sign rules are ours, since it takes no "+" and would take "inf" and "nan".
+struct LeadingNumber {
+    const char* end;
+    std::optional<double> value;
+};
+
+LeadingNumber leadingNumber(std::string_view text, bool allowExponent)
+{
+    const char* begin = text.data();
+    const char* last = begin + text.size();
+    const char* digits = begin;
+    if (digits < last && (*digits == '+' || *digits == '-')) ++digits;
+    const bool number = digits < last && (isDigit(*digits) || *digits == '.');
+    if (!number) return {begin, std::nullopt};
+    const char* from = *begin == '+' ? digits : begin;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(from, last, value, allowExponent ? std::chars_format::general : std::chars_format::fixed);
+    if (error == std::errc::invalid_argument) return {begin, std::nullopt};  // a sign and a point alone
+    if (error == std::errc::result_out_of_range)
+        return {end, tooSmallForADouble(std::string_view(from, static_cast<std::size_t>(end - from)))
+                         ? std::optional(0.0)
+                         : std::nullopt};
+    if (!std::isfinite(value)) return {end, std::nullopt};
+    return {end, value};
 }
 
 // The conversions in both directions ignore the C library's locale: Qt sets it from the environment,
 // and a comma-decimal locale would otherwise misread and miswrite every number of every file.
-std::optional<double> toDouble(QStringView number)
+std::optional<double> toDouble(std::string_view number)
 {
-    QByteArray latin = number.toLatin1();
-    if (latin.startsWith('+')) latin.remove(0, 1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
-    if (error == std::errc::result_out_of_range && tooSmallForADouble(latin)) return 0.0;
-    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    const LeadingNumber read = leadingNumber(number, true);
+    if (read.end != number.data() + number.size()) return std::nullopt;
+    return read.value;
 }
+
+// A text of Qt's as the bytes the number readers take: characters beyond ASCII can be no part of a
+// number and stand as a byte that is none. Short texts, the usual ones, are copied without allocating.
+class AsciiCopy {
+public:
+    explicit AsciiCopy(QStringView text)
+    {
+        const auto size = static_cast<std::size_t>(text.size());
+        char* target = m_short.data();
+        if (size > m_short.size()) {
+            m_long.resize(size);
+            target = m_long.data();
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            const char16_t c = text[static_cast<qsizetype>(i)].unicode();
+            target[i] = c < 0x80 ? static_cast<char>(c) : '\x7f';
+        }
+        m_view = std::string_view(target, size);
+    }
+    std::string_view view() const { return m_view; }
+
+private:
+    std::array<char, 64> m_short;
+    std::string m_long;
+    std::string_view m_view;
+};
 
 QByteArray generalDigits(double value, int precision)
 {
@@ -85,7 +128,8 @@ QByteArray shortestDigits(double value)
 {
     for (int precision = 1; precision <= 15; ++precision) {
         const QByteArray digits = generalDigits(value, precision);
-        if (toDouble(QString::fromLatin1(digits)) == value) return digits;
+        if (toDouble(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size()))) == value)
+            return digits;
     }
     return generalDigits(value, 15);
 }
@@ -122,19 +166,37 @@ QString plainOrExponent(const QByteArray& digits)
 
 }  // namespace
 
+double LenientNumber(std::string_view text, bool allowExponent)
+{
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    return leadingNumber(text.substr(start), allowExponent).value.value_or(0.0);
+}
+
 double LenientNumber(QStringView text, bool allowExponent)
 {
-    qsizetype start = 0;
-    while (start < text.size() && (text[start] == u' ' || text[start] == u'\t')) ++start;
-    const qsizetype length = numberLength(text, start, allowExponent);
-    return length == 0 ? 0.0 : toDouble(text.mid(start, length)).value_or(0.0);
+    return LenientNumber(AsciiCopy(text).view(), allowExponent);
+}
+
+std::optional<double> StrictNumber(std::string_view text)
+{
+    while (!text.empty() && isAsciiBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isAsciiBlank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    return toDouble(text);
 }
 
 std::optional<double> StrictNumber(QStringView text)
 {
-    const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || numberLength(trimmed, 0, true) != trimmed.size()) return std::nullopt;
-    return toDouble(trimmed);
+    // Qt's trimming also knows the blanks beyond ASCII.
+    return StrictNumber(AsciiCopy(text.trimmed()).view());
+}
+
+std::optional<LeadingDecimal> ReadLeadingDecimal(std::string_view text)
+{
+    const LeadingNumber read = leadingNumber(text, true);
+    if (!read.value) return std::nullopt;
+    return LeadingDecimal{*read.value, static_cast<std::size_t>(read.end - text.data())};
 }
 
 double RoundHalfEven(double value)

@@ -2,17 +2,17 @@
 
 #include "common/ApplicationState.h"
 #include "common/Version.h"
+#include "files/CsvFields.h"
 #include "files/FileMessages.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QStringTokenizer>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <span>
 
@@ -50,6 +50,10 @@ using Columns = std::span<const Column>;
 // Files of an older version: seven columns without the mass integrated value.
 constexpr Columns kSixColumns = Columns(kSevenColumns).first(6);
 
+// No measurement has more samples than the stored-data readout's five-digit count allows (a live one
+// at most 65,500): a larger count is refused before the table is sized for it.
+constexpr double kMostSamples = 99999;
+
 // The shortest sample line any layout allows is ",,,0,0" and its line end. A count that the rest of
 // the file cannot hold at that size is refused before the table is sized for it.
 constexpr qint64 kShortestSampleLineBytes = 7;
@@ -75,25 +79,33 @@ QString titleLine(Columns columns)
     return titles.join(u',');
 }
 
-// The layout whose column titles the line holds; a file without a known title line is read as
-// seven columns.
-std::optional<Columns> layoutOfTitle(const QString& line)
+// The layout whose column titles the line holds, trailing empty columns aside; a file without a
+// known title line is read as seven columns.
+std::optional<Columns> layoutOfTitle(QByteArrayView line, CsvFields& fields)
 {
     for (const Columns columns : {Columns(kSevenColumns), kSixColumns, Columns(kFiveColumns)}) {
-        if (line == titleLine(columns)) return columns;
+        fields.reset(line);
+        const bool matches = std::all_of(columns.begin(), columns.end(), [&](const Column& column) {
+            const auto field = fields.next();
+            return field && *field == column.title;
+        });
+        if (matches && fields.onlyEmptyFieldsLeft()) return columns;
     }
     return std::nullopt;
 }
 
-// The file has no quoting: a line end inside a text (a garbled record's time, a header's date)
-// would split its line, a comma inside a time would shift every later column, and the file could
-// not be opened again. Those characters are written as blanks; every other one as it stands.
+// The file has no quoting of its own: a line end inside a text (a garbled record's time, a header's
+// date) would split its line, a comma inside a time would shift every later column, and the file could
+// not be opened again. Those characters are written as blanks; every other one as it stands. Only a
+// text that the reader would take for a spreadsheet's quoted field, or whose trailing commas it
+// would take for empty columns, is written in quotes, so that it reads back as it was.
 QString textField(QString text, bool commaEndsIt)
 {
     for (QChar& c : text) {
         if (c == u'\r' || c == u'\n' || (commaEndsIt && c == u',')) c = u' ';
     }
-    return text;
+    if (!text.startsWith(u'"') && !text.endsWith(u',')) return text;
+    return u'"' + text.replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
 QString cellText(const MeasurementTable& table, const Column& column, qint32 i)
@@ -168,77 +180,138 @@ void sizeSampleArrays(MeasurementTable& table, qint32 n)
     }
 }
 
-bool readSample(MeasurementTable& table, Columns columns, const QString& line, qint32 i)
+bool isAscii(std::string_view text)
 {
-    // The fields are taken as the line is walked: a long file would otherwise make a list of the
-    // fields of every line.
-    std::size_t k = 0;
-    for (const QStringView field : QStringView(line).tokenize(u',')) {
-        if (k == columns.size()) break;
-        const Column& column = columns[k++];
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string_view asStringView(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString decoded(std::string_view bytes)
+{
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The numbers are read on the line's own bytes; only a strict field with other characters than ASCII
+// (a blank of another script around the number) goes through Qt's text, whose trimming knows them.
+std::optional<double> strictField(std::string_view field)
+{
+    return isAscii(field) ? StrictNumber(field) : StrictNumber(decoded(field));
+}
+
+// A field that is a plain number up to its comma, as this program writes every one, is read in place;
+// any other goes the general way.
+std::optional<double> plainNumberField(CsvFields& fields)
+{
+    const std::string_view rest = fields.rest();
+    const auto number = ReadLeadingDecimal(rest);
+    if (!number || (number->length < rest.size() && rest[number->length] != ',')) return std::nullopt;
+    fields.skip(number->length);
+    return number->value;
+}
+
+bool readSample(MeasurementTable& table, Columns columns, CsvFields& fields, qint32 i)
+{
+    for (const Column& column : columns) {
+        if (column.read != Read::Text)
+            if (const auto value = plainNumberField(fields)) {
+                (table.*column.values)[i] = *value;
+                continue;
+            }
+        const auto field = fields.next();
+        if (!field) return false;
         switch (column.read) {
             case Read::Text:
-                table.TimeData[i] = field.toString();
+                table.TimeData[i] = isAscii(*field)
+                                        ? QString::fromLatin1(field->data(), static_cast<qsizetype>(field->size()))
+                                        : decoded(*field);
                 break;
             case Read::Lenient:
-                (table.*column.values)[i] = LenientNumber(field, true);
+                (table.*column.values)[i] = LenientNumber(*field, true);
                 break;
             case Read::Strict: {
-                const auto value = StrictNumber(field);
+                const auto value = strictField(*field);
                 if (!value) return false;
                 (table.*column.values)[i] = *value;
                 break;
             }
         }
     }
-    return k == columns.size();
+    return true;
 }
 
+enum class LoadOutcome { Loaded, Failed, SemicolonSeparated };
+
+// The header lines: a key, a comma and the value. Spreadsheets may quote the value and add empty
+// columns after it; a value that is neither is the whole text after the first comma.
 class DataFileReader {
 public:
     explicit DataFileReader(QFile& file) : m_file(file), m_lines(file) {}
 
-    std::optional<QString> line()
+    std::optional<QByteArrayView> line() { return m_lines.nextView(); }
+
+    std::optional<QString> headerValue(QByteArrayView line)
     {
-        const auto bytes = m_lines.next();
-        if (!bytes) return std::nullopt;
-        return QString::fromLocal8Bit(*bytes);
+        const qsizetype comma = line.indexOf(',');
+        if (comma < 0) return std::nullopt;
+        const QByteArrayView rest = line.sliced(comma + 1);
+        m_fields.reset(rest);
+        const auto first = m_fields.next();
+        if (first && m_fields.onlyEmptyFieldsLeft()) return decoded(*first);
+        return decoded(asStringView(rest));
     }
 
-    // The text after the first comma of the next header line.
     std::optional<QString> headerValue()
     {
         const auto text = line();
         if (!text) return std::nullopt;
-        const qsizetype comma = text->indexOf(u',');
-        if (comma < 0) return std::nullopt;
-        return text->mid(comma + 1);
+        return headerValue(*text);
     }
 
+    CsvFields& fields() { return m_fields; }
     qint64 remainingBytes() const { return m_file.size() - m_lines.consumed(); }
 
 private:
     QFile& m_file;
     LineReader m_lines;
+    CsvFields m_fields;
 };
 
+// A spreadsheet saving in a language that writes decimal commas separates the fields with semicolons:
+// the first line then has a semicolon where its comma should be.
+LoadOutcome firstLineFailure(QByteArrayView line)
+{
+    return line.contains(';') ? LoadOutcome::SemicolonSeparated : LoadOutcome::Failed;
+}
+
+QByteArrayView withoutByteOrderMark(QByteArrayView line)
+{
+    return line.startsWith("\xEF\xBB\xBF") ? line.sliced(3) : line;
+}
+
 // Fills the table as the lines come, so a failure leaves what was read before it.
-bool readDataFile(ApplicationState& state, const QString& path)
+LoadOutcome readDataFile(ApplicationState& state, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return false;
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return LoadOutcome::Failed;
     DataFileReader reader(file);
 
-    if (!reader.headerValue()) return false;  // the version, not used
+    const auto version = reader.line();
+    if (!version) return LoadOutcome::Failed;
+    if (!reader.headerValue(withoutByteOrderMark(*version)))
+        return firstLineFailure(*version);  // the value is not used
     const auto date = reader.headerValue();
-    if (!date) return false;
+    if (!date) return LoadOutcome::Failed;
     state.LoadedDataDate = *date;
 
     const auto countText = reader.headerValue();
-    if (!countText) return false;
+    if (!countText) return LoadOutcome::Failed;
     const double count = RoundHalfEven(LenientNumber(*countText, true));
-    if (!(count >= 0 && count <= std::numeric_limits<qint32>::max())) return false;
-    if (count > (reader.remainingBytes() + 1) / kShortestSampleLineBytes) return false;
+    if (!(count >= 0 && count <= kMostSamples)) return LoadOutcome::Failed;
+    if (count > (reader.remainingBytes() + 1) / kShortestSampleLineBytes) return LoadOutcome::Failed;
     const auto n = static_cast<qint32>(count);
     MeasurementTable& table = state.Table;
     table.DataCount = n;
@@ -246,21 +319,25 @@ bool readDataFile(ApplicationState& state, const QString& path)
 
     // The K-factor line is not interpreted, only kept for a save of the opened file; older files
     // have none and their titles follow the count.
+    CsvFields& fields = reader.fields();
     auto title = reader.line();
-    if (!title) return false;
+    if (!title) return LoadOutcome::Failed;
     state.LoadedKFactorLine.clear();
-    if (!layoutOfTitle(*title)) {
-        state.LoadedKFactorLine = title->mid(title->indexOf(u',') + 1);
+    auto columns = layoutOfTitle(*title, fields);
+    if (!columns) {
+        state.LoadedKFactorLine = reader.headerValue(*title).value_or(decoded(asStringView(*title)));
         title = reader.line();
+        if (!title) return LoadOutcome::Failed;
+        columns = layoutOfTitle(*title, fields);
     }
-    if (!title) return false;
-    const Columns columns = layoutOfTitle(*title).value_or(Columns(kSevenColumns));
 
     for (qint32 i = 1; i <= n; ++i) {
         const auto line = reader.line();
-        if (!line || !readSample(table, columns, *line, i)) return false;
+        if (!line) return LoadOutcome::Failed;
+        fields.reset(*line);
+        if (!readSample(table, columns.value_or(Columns(kSevenColumns)), fields, i)) return LoadOutcome::Failed;
     }
-    return true;
+    return LoadOutcome::Loaded;
 }
 
 }  // namespace
@@ -281,8 +358,16 @@ QString KFactorTextOfLine(const QString& kFactorLine)
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)
 {
-    if (readDataFile(state, path)) return true;
-    ShowFileFailure(state, platform, FileFailure::Load);
+    switch (readDataFile(state, path)) {
+        case LoadOutcome::Loaded:
+            return true;
+        case LoadOutcome::Failed:
+            ShowFileFailure(state, platform, FileFailure::Load);
+            return false;
+        case LoadOutcome::SemicolonSeparated:
+            ShowFileFailure(state, platform, FileFailure::SemicolonSeparated);
+            return false;
+    }
     return false;
 }
 

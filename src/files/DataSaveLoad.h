@@ -24,9 +24,11 @@ bool SaveDataFile(const ApplicationState& state, Platform& platform, const QStri
 QString KFactorTextOfLine(const QString& kFactorLine);
 
 // Reads a data file of either layout (and the older six-column files) into the measurement table,
-// LoadedDataDate and LoadedKFactorLine. Any failure shows message 236; the table then holds what was read up to that
+// LoadedDataDate and LoadedKFactorLine, also after a spreadsheet saved it again (a byte-order mark,
+// fields in quotes, empty columns at the end). Any failure shows message 236, or 450 for a file
+// whose fields a spreadsheet separated by semicolons; the table then holds what was read up to that
 // point, and stays as it was when the file cannot be opened or announces more samples than it can
-// hold. True when every announced sample was read.
+// hold or any measurement has. True when every announced sample was read.
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path);
 
 }  // namespace tarvelo

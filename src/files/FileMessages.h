@@ -7,8 +7,13 @@ namespace tarvelo {
 struct ApplicationState;
 struct Platform;
 
-// The two messages every file operation reports its failures with.
-enum class FileFailure { Save = kStrDataFileNotSaved, Load = kStrDataFileNotLoaded };
+// The messages file operations report their failures with: the two of every file operation, and
+// the one for a data file that a spreadsheet saved with semicolons between the fields.
+enum class FileFailure {
+    Save = kStrDataFileNotSaved,
+    Load = kStrDataFileNotLoaded,
+    SemicolonSeparated = kStrDataFileSemicolons
+};
 
 // Shows the failure's message with an OK button under the application title.
 void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 
 #include <optional>
@@ -16,6 +17,8 @@ public:
     // The next line without its line end; std::nullopt at the end of the file or on a read error.
     // A line end right before the end of the file does not start another, empty line.
     std::optional<QByteArray> next();
+    // The same line as a view into the reader's buffer, valid until the next call: no copy per line.
+    std::optional<QByteArrayView> nextView();
 
     bool failed() const { return m_failed; }
     // Bytes taken from the device so far, line ends included.
@@ -26,7 +29,8 @@ private:
 
     QIODevice& m_device;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    qsizetype m_pos = 0;      // start of the unread bytes in the buffer
+    qsizetype m_scanned = 0;  // bytes from m_pos already known to hold no line end
     bool m_skipLineFeed = false;
     bool m_failed = false;
     qint64 m_consumed = 0;

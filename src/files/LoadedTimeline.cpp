@@ -61,6 +61,51 @@ bool digitsAndSeparatorsOnly(QStringView text, QStringView separator)
     return true;
 }
 
+// The fields of a time text of digits and a one-character separator alone, the usual kind, read in one
+// pass as the general reading below reads them: the hours before the first separator, the minutes up
+// to the second, and the seconds from the two characters after it. std::nullopt for another kind of
+// text, or for a field too long to add up exactly, which the general reading takes.
+struct PlainTime {
+    bool twoSeparators = false;
+    double hours = 0;
+    double minutes = 0;
+    double seconds = 0;
+};
+
+std::optional<PlainTime> plainTime(QStringView text, QChar separator)
+{
+    constexpr int kExactDigits = 15;
+    PlainTime time;
+    double* fields[] = {&time.hours, &time.minutes, &time.seconds};
+    int field = 0;
+    int digits = 0;            // of the field being read
+    bool secondsDone = false;  // the seconds are the leading digits of two characters
+    int secondsChars = 0;
+    for (const QChar c : text) {
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!digit && c != separator) return std::nullopt;
+        if (field == 2) {
+            if (++secondsChars > 2 || !digit) secondsDone = true;
+            if (!secondsDone) time.seconds = time.seconds * 10 + (c.unicode() - u'0');
+            continue;
+        }
+        if (!digit) {
+            ++field;
+            digits = 0;
+            continue;
+        }
+        if (++digits > kExactDigits) return std::nullopt;
+        *fields[field] = *fields[field] * 10 + (c.unicode() - u'0');
+    }
+    time.twoSeparators = field == 2;
+    return time;
+}
+
+bool inClockRange(double hours, double minutes, double seconds)
+{
+    return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59 && seconds >= 0 && seconds <= 59;
+}
+
 // The time of day of a sample as a fraction of a day; nothing when its fields are out of range.
 // The fields are read leniently, so an empty one counts as 0; the user's own time rules come first
 // because they also know the AM/PM words.
@@ -70,13 +115,18 @@ std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& lo
     // The instrument writes its times with ":", whatever the user's separator is.
     const QString separator =
         !localeSeparator.isEmpty() && timeText.contains(localeSeparator) ? localeSeparator : QStringLiteral(":");
+    if (separator.size() == 1)
+        if (const auto time = plainTime(timeText, separator.front())) {
+            if (!time->twoSeparators || !inClockRange(time->hours, time->minutes, time->seconds)) return std::nullopt;
+            return (time->hours * 3600 + time->minutes * 60 + time->seconds) / 86400;
+        }
     const qsizetype p1 = timeText.indexOf(separator);
     const qsizetype p2 = p1 < 0 ? -1 : timeText.indexOf(separator, p1 + separator.size());
     if (p1 < 0 || p2 < 0) return std::nullopt;
     const double hours = LenientNumber(QStringView(timeText).left(p1));
     const double minutes = LenientNumber(QStringView(timeText).mid(p1 + separator.size(), p2 - p1 - separator.size()));
     const double seconds = LenientNumber(QStringView(timeText).mid(p2 + separator.size(), 2));
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) return std::nullopt;
+    if (!inClockRange(hours, minutes, seconds)) return std::nullopt;
     // Digits and separators alone read as the fields above, which keeps a long file quick to open;
     // other texts (an AM/PM word) go to the user's rules, whose reading stands in only when it keeps
     // the minutes and seconds found above.

@@ -74,7 +74,7 @@ void applySeriesLayout(const ApplicationState& state, Chart& chart, const std::v
 
 }  // namespace
 
-void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, const Clock& clock)
+void ApplyChartLayout(const ApplicationState& state, Chart& chart, const Clock& clock)
 {
     const bool japanese = state.SystemLanguageName == QLatin1String("Japanese");
     const bool chinese = state.SystemLanguageName == QLatin1String("Chinese");
@@ -115,6 +115,11 @@ void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, c
     chart.setBottomAxis(now, now + kStartTimeWidth);
     chart.setBottomAxisTimeFormat(kTimeLabels);
     chart.endUpdate();
+}
+
+void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, const Clock& clock)
+{
+    ApplyChartLayout(state, chart, clock);
 
     grid.setFont(withFace(grid.font()));
     if (GridModel* model = grid.gridModel()) {

@@ -14,5 +14,7 @@ class Grid;
 inline constexpr int kStartingTableRows = 10;
 
 void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, const Clock& clock);
+// The chart's part alone, for a chart drawn without its table.
+void ApplyChartLayout(const ApplicationState& state, Chart& chart, const Clock& clock);
 
 }  // namespace tarvelo

@@ -19,14 +19,19 @@ const QString kTableFace = QStringLiteral("MS PGothic");
 
 }  // namespace
 
-LiveView::LiveView(ApplicationState& state, Chart& chart, Grid& grid, QObject* parent)
+LiveView::LiveView(ApplicationState& state, Chart& chart, Grid& grid, QObject* parent) : LiveView(state, chart, parent)
+{
+    m_grid = &grid;
+    m_grid->setGridModel(m_model);
+}
+
+LiveView::LiveView(ApplicationState& state, Chart& chart, QObject* parent)
     : QObject(parent),
       m_state(state),
       m_chart(chart),
-      m_grid(grid),
+      m_grid(nullptr),
       m_model(new MeasurementTableModel(state.Table, this))
 {
-    m_grid.setGridModel(m_model);
     m_chart.setAfterDraw([this](const ChartCanvas& canvas) { drawAlarmLines(canvas); });
     connect(&m_chart, &Chart::viewChanged, this, &LiveView::guardView);
 }
@@ -104,17 +109,21 @@ void LiveView::AddBarPoint(int k, double x, double v)
 
 void LiveView::showTableRow(qint32 i)
 {
-    QFont font = m_grid.font();
-    font.setFamily(kTableFace);
-    m_grid.setFont(font);
-    if (const auto row = FirstVisibleRowFor(i)) m_grid.setFirstVisibleRow(*row);
+    if (m_grid) {
+        QFont font = m_grid->font();
+        font.setFamily(kTableFace);
+        m_grid->setFont(font);
+        if (const auto row = FirstVisibleRowFor(i)) m_grid->setFirstVisibleRow(*row);
+    }
     m_model->showRow(i);
 }
 
 void LiveView::resetTable(qint32 rows)
 {
-    m_grid.setRowCount(0);
-    m_grid.setRowCount(rows);
+    if (m_grid) {
+        m_grid->setRowCount(0);
+        m_grid->setRowCount(rows);
+    }
     m_model->clearRows();
 }
 

@@ -32,10 +32,12 @@ public:
     static constexpr int kMassIntegratedSeries = 5;
 
     LiveView(ApplicationState& state, Chart& chart, Grid& grid, QObject* parent = nullptr);
+    // The chart alone, for a chart drawn without its table (a render); the table calls do nothing.
+    LiveView(ApplicationState& state, Chart& chart, QObject* parent = nullptr);
     ~LiveView() override;
 
     Chart& chart() const { return m_chart; }
-    Grid& grid() const { return m_grid; }
+    Grid* grid() const { return m_grid; }
     MeasurementTableModel& tableModel() const { return *m_model; }
 
     // Empties the series and gives each its placeholder point (X 0, value 1000).
@@ -70,7 +72,7 @@ private:
 
     ApplicationState& m_state;
     Chart& m_chart;
-    Grid& m_grid;
+    Grid* m_grid;
     MeasurementTableModel* m_model;
     qint16 m_integratedViewState = 0;
     qint32 m_sample = 0;

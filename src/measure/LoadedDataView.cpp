@@ -71,18 +71,20 @@ double LoadedLeftMaximum(const ApplicationState& state, qint32 count)
 
 }  // namespace
 
-bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+std::optional<LoadedTimeline> CheckLoadedData(ApplicationState& state, Platform& platform, const QString& dateText)
+{
+    LoadedTimeline timeline =
+        BuildLoadedTimeline(state.Table, dateText, timeSeparator(state, platform), platform.locale);
+    if (!timeline.problem) return timeline;
+    ShowMessage(platform.messages,
+                ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
+                MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(state));
+    return std::nullopt;
+}
+
+void DrawLoadedChart(ApplicationState& state, LiveView& view, const LoadedTimeline& timeline, FilledSeries which)
 {
     const MeasurementTable& table = state.Table;
-    const LoadedTimeline timeline =
-        BuildLoadedTimeline(table, dateText, timeSeparator(state, platform), platform.locale);
-    if (timeline.problem) {
-        ShowMessage(platform.messages,
-                    ResString(state, timeline.problem->messageId) + QLatin1String("-->") + timeline.problem->text,
-                    MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(state));
-        return false;
-    }
-
     Chart& chart = view.chart();
     chart.beginUpdate();
     chart.setLeftAxis(0, kLeftAxisMaximum);
@@ -93,21 +95,31 @@ bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     const auto count = static_cast<qint32>(timeline.x.size());
     if (count == 0) {
         chart.endUpdate();
-        return true;
+        return;
     }
 
     chart.setBottomAxis(timeline.start, timeline.end);
     state.FirstSampleTime = timeline.start;
-    // Samples 1 to count of an array.
-    const auto samples = [&](const std::vector<double> MeasurementTable::*values) {
-        return std::span<const double>(table.*values).subspan(1, static_cast<std::size_t>(count));
+    // Samples 1 to count of an array, for each series that is to get them.
+    const auto fill = [&](const LoadedSeries& series) {
+        if (which == FilledSeries::ShownOnly && !chart.seriesActive(series.series)) return;
+        chart.addPoints(series.series, timeline.x,
+                        std::span<const double>(table.*series.values).subspan(1, static_cast<std::size_t>(count)));
     };
-    for (const LoadedSeries& line : kLines) chart.addPoints(line.series, timeline.x, samples(line.values));
-    chart.addPoints(kBars.series, timeline.x, samples(kBars.values));
+    for (const LoadedSeries& line : kLines) fill(line);
+    fill(kBars);
     chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();
+}
 
-    Grid& grid = view.grid();
+bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText)
+{
+    const auto timeline = CheckLoadedData(state, platform, dateText);
+    if (!timeline) return false;
+    DrawLoadedChart(state, view, *timeline, FilledSeries::Every);
+    const auto count = static_cast<qint32>(timeline->x.size());
+    if (count == 0 || !view.grid()) return true;
+    Grid& grid = *view.grid();
     grid.setRowCount(count);
     QFont font = grid.font();
     font.setFamily(kTableFace);

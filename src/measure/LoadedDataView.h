@@ -1,6 +1,10 @@
 #pragma once
 
+#include "files/LoadedTimeline.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace tarvelo {
 
@@ -13,5 +17,13 @@ class LiveView;
 // to the last sample, and draws every sample with its date advanced past midnight. True when the
 // file is on the chart and the table.
 bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view, const QString& dateText);
+
+// The two steps of ShowLoadedData's chart, for a chart drawn without its table (a render). The first
+// checks the date line and the times of the loaded table and gives their time line, or shows the
+// message of the failed check and gives std::nullopt; the second draws that time line's samples,
+// those of every series or only of the series the chart shows.
+std::optional<LoadedTimeline> CheckLoadedData(ApplicationState& state, Platform& platform, const QString& dateText);
+enum class FilledSeries { Every, ShownOnly };
+void DrawLoadedChart(ApplicationState& state, LiveView& view, const LoadedTimeline& timeline, FilledSeries which);
 
 }  // namespace tarvelo

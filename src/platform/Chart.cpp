@@ -186,7 +186,11 @@ void Chart::addPoints(int k, std::span<const double> x, std::span<const double> 
         QList<QCPGraphData> points;
         points.reserve(static_cast<qsizetype>(n));
         for (std::size_t i = 0; i < n; ++i) points.append(QCPGraphData(x[i], y[i]));
-        data->add(points, true);
+        // An empty series takes the list itself rather than a copy of it: a long file is not held twice.
+        if (data->isEmpty())
+            data->set(points, true);
+        else
+            data->add(points, true);
     } else {
         for (std::size_t i = 0; i < n; ++i) data->add(QCPGraphData(x[i], y[i]));
     }

@@ -273,6 +273,19 @@ TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
     EXPECT_EQ(env.state.LoadedKFactorLine, QStringLiteral("0.0012"));
 }
 
+// A file that cannot be loaded says so once; the chart keeps the samples it showed.
+TEST_F(FrmMenuTest, OpenOfAFileThatFailsShowsOneMessageAndKeepsTheChart)
+{
+    measure(3);
+    const QString file = env.path(QStringLiteral("damaged.csv"));
+    test::WriteAll(file, "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/17\r\nData,2\r\nK Factor,0.0012\r\n");
+    env.messages.answerNext(MsgAnswer::No);
+    env.fileDialogs.chooseNext(file);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.takeTexts(), (QStringList{kSaveQuestion, "Data File can not load."}));
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
+}
+
 TEST_F(FrmMenuTest, SaveWithoutAFinishedMeasurementDoesNothing)
 {
     action("MenuSave")->trigger();

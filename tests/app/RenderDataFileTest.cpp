@@ -1,19 +1,31 @@
 #include "app/RenderDataFile.h"
 
 #include "common/ApplicationState.h"
+#include "files/DataSaveLoad.h"
 #include "files/DefaultData.h"
+#include "measure/LoadedDataView.h"
+#include "i18n/Language.h"
+#include "i18n/LanguageFonts.h"
+#include "i18n/Locale.h"
+#include "measure/ChartLayout.h"
+#include "measure/LiveView.h"
 #include "files/SettingsFile.h"
 #include "platform/Chart.h"
+#include "platform/Grid.h"
 #include "i18n/StringTable.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTime>
+
+#include <cmath>
 
 #include <optional>
 #include <string>
@@ -169,6 +181,71 @@ INSTANTIATE_TEST_SUITE_P(Formats, RenderImageTest,
                                            ImageCase{"PngAtAGivenSize", ".png", {"--size", "640x480"}, QSize(640, 480)},
                                            ImageCase{"Jpeg", ".JPG", {"--size", "800X600"}, QSize(800, 600)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The chart as the main window draws it after Open, with its table, and Qt's own PNG writer: what a
+// render wrote before it drew the chart alone and encoded the image itself. The settings are those of
+// the application folder, read as the render reads them.
+QImage ChartOfTheWindow(TestEnvironment& env, const QString& input, const QSize& size)
+{
+    ApplicationState state;
+    state.AppPath = env.dir.path();
+    state.SystemLanguageName = env.locale.languageName();
+    LoadDateFormat(state, env.locale, env.clock);
+    ChooseLanguageOffset(state);
+    LoadSettings(state, env.platform);
+    RegisterFontSubstitutions();
+    Chart chart;
+    Grid grid;
+    LiveView view(state, chart, grid);
+    ApplyChartLayout(state, chart, grid, env.clock);
+    if (!LoadDataFile(state, env.platform, input)) return {};
+    ShowLoadedData(state, env.platform, view, state.LoadedDataDate);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!chart.renderImage(size).save(&png, "PNG")) return {};
+    return QImage::fromData(png.data(), "PNG");
+}
+
+// A day's measurement of each kind of series, with a swell and a ripple, so that every line,
+// the bars and both axes have something to draw.
+QByteArray DayFile(int samples)
+{
+    QByteArray file = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData," + QByteArray::number(samples) +
+                      "\r\nK Factor,0.0013\r\n" + kSevenTitles + "\r\n";
+    double integrated = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double mass = 0.05 + 0.03 * std::sin(i / 300.0) + 0.01 * std::sin(i / 17.0);
+        integrated += mass;
+        const QByteArray time = QTime(0, 0).addSecs(i * 10).toString("H:mm:ss").toLatin1();
+        file += time + ',' + QByteArray::number(std::round(mass * 2000)) + ',' + QByteArray::number(mass, 'f', 3) +
+                ',' + QByteArray::number(mass * 0.9, 'f', 4) + ',' + QByteArray::number(mass * 1.1, 'f', 4) + ',' +
+                QByteArray::number(std::round(integrated * 2000)) + ',' + QByteArray::number(integrated, 'f', 3) +
+                "\r\n";
+    }
+    return file;
+}
+
+TEST_F(RenderTest, WritesThePixelsOfTheWindowsChart)
+{
+    const struct {
+        const char* name;
+        Flag relative, mass;
+        QSize size;
+    } cases[] = {{"mass series", kFalse, kTrue, QSize(1200, 700)}, {"relative series", kTrue, kFalse, QSize(640, 480)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveGraphSettings(c.relative, c.mass);
+        WriteAll(in(), DayFile(2000));
+        const QString size = QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
+        const Rendered result = renderArguments(in(), {"--out", out(".png"), "--size", size});
+        ASSERT_EQ(result.exitCode, kRenderDone) << result.err.toStdString();
+        const QImage reference = ChartOfTheWindow(env, in(), c.size);
+        ASSERT_FALSE(reference.isNull());
+        const QImage written(out(".png"));
+        ASSERT_EQ(written.size(), c.size);
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+    }
+}
 
 TEST_F(RenderTest, WritesAPdf)
 {

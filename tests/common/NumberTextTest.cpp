@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 using namespace tarvelo;
 
@@ -31,6 +32,8 @@ TEST_P(LenientNumberTest, ReadsTheLongestLeadingNumber)
 {
     const auto& c = GetParam();
     EXPECT_DOUBLE_EQ(LenientNumber(QString::fromUtf8(c.text), c.exponent), c.expected) << c.text;
+    // The data-file reader takes the same numbers straight from the bytes.
+    EXPECT_DOUBLE_EQ(LenientNumber(std::string_view(c.text), c.exponent), c.expected) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LenientNumberTest,
@@ -45,6 +48,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, LenientNumberTest,
                                            LenientCase{"-1e400x", true, 0}, LenientCase{"1E+999", false, 1},
                                            LenientCase{"1e99999999999", true, 0}, LenientCase{"1e-999", true, 0},
                                            LenientCase{"1000e-330", true, 0}, LenientCase{"0.00001e-320", true, 0}));
+
+// Texts and what the strict reading makes of them, the same from Qt's text and from the bytes.
+TEST(StrictNumber, ReadsTheSameFromBytes)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {{"38400", 38400.0},    {" 1.2 ", 1.2},           {"\t1E-3\r", 0.001},   {"-.5", -0.5},
+                 {"+7", 7.0},           {"", std::nullopt},       {" ", std::nullopt},   {"12a", std::nullopt},
+                 {"+-5", std::nullopt}, {"inf", std::nullopt},    {"nan", std::nullopt}, {"0x10", std::nullopt},
+                 {".", std::nullopt},   {"1E+999", std::nullopt}, {"1E-999", 0.0},       {"1e", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(StrictNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(StrictNumber(std::string_view(c.text)), c.value) << c.text;
+    }
+}
+
+// A plain number up to a comma is read in place, with its length; anything else is left to the
+// general readings.
+TEST(ReadLeadingDecimal, GivesTheNumberAndItsLength)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+        std::size_t length;
+    } cases[] = {{"0.052,1", 0.052, 5},   {"-12,", -12.0, 3},         {"1E-3", 0.001, 4},
+                 {"+7,x", 7.0, 2},        {" 7", std::nullopt, 0},    {"x", std::nullopt, 0},
+                 {"", std::nullopt, 0},   {"\"1\"", std::nullopt, 0}, {"1E+999,", std::nullopt, 0},
+                 {"inf", std::nullopt, 0}};
+    for (const auto& c : cases) {
+        const auto read = ReadLeadingDecimal(c.text);
+        EXPECT_EQ(read.has_value(), c.value.has_value()) << c.text;
+        if (!read || !c.value) continue;
+        EXPECT_EQ(read->value, *c.value) << c.text;
+        EXPECT_EQ(read->length, c.length) << c.text;
+    }
+}
 
 TEST(StrictNumber, AcceptsOnlyAWholeNumber)
 {

@@ -216,6 +216,28 @@ TEST(SaveDataFile, CommasAndLineEndsInTextsStillGiveAFileThatOpens)
                                                   " 14:05:32 |0|1.25|0.4|0.4|2234.5|1234.568"}));
 }
 
+// A time or date that the reader would take for a spreadsheet's quoted field, or whose trailing commas
+// it would take for empty columns, is written in quotes and reads back as it was.
+TEST(SaveDataFile, TextsThatLookQuotedReadBackAsTheyWere)
+{
+    TestEnvironment env;
+    FillThreeSamples(env.state.Table);
+    env.state.Table.TimeData[1] = QStringLiteral("\"14:05:30\"");
+    env.state.Table.TimeData[2] = QStringLiteral("\"14:05:31");
+    const QString path = env.path("run.csv");
+    ASSERT_TRUE(SaveDataFile(env.state, env.platform, path, "2025/05/17,,", "1.2", 3, SevenColumnLayout));
+    EXPECT_EQ(ReadAll(path), QByteArray(kSevenColumnFile)
+                                 .replace("Date,2025/05/17", "Date,\"2025/05/17,,\"")
+                                 .replace("14:05:30,", "\"\"\"14:05:30\"\"\",")
+                                 .replace("14:05:31,", "\"\"\"14:05:31\","));
+
+    ApplicationState loaded;
+    ASSERT_TRUE(LoadDataFile(loaded, env.platform, path));
+    EXPECT_EQ(loaded.LoadedDataDate, "2025/05/17,,");
+    EXPECT_EQ(loaded.Table.TimeData[1], "\"14:05:30\"");
+    EXPECT_EQ(loaded.Table.TimeData[2], "\"14:05:31");
+}
+
 TEST(SaveDataFile, UnwritableFolderKeepsTheEarlierFile)
 {
     if (!UnwritableFolder::supported()) GTEST_SKIP() << "no way to make a folder unwritable here";
@@ -253,6 +275,39 @@ const QStringList kEarlierSamples = {"09:00:00|1|2|3|4|5|6"};
 
 class LoadDataFileCases : public ::testing::TestWithParam<LoadCase> {};
 
+TEST(LoadDataFile, SemicolonSeparatedFileSaysSo)
+{
+    for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        TestEnvironment env;
+        const QString path = env.path("data.csv");
+        WriteAll(path, bom + QByteArray(kSevenColumnFile).replace(',', ';'));
+        EXPECT_FALSE(LoadDataFile(env.state, env.platform, path));
+        EXPECT_EQ(env.messages.takeTexts(),
+                  QStringList{"Data File can not load: its fields are separated by semicolons. Save it again from the "
+                              "spreadsheet as CSV with commas between the fields."});
+        EXPECT_EQ(env.state.Table.DataCount, 0);
+    }
+}
+
+// The longest stored record the readout can save has a five-digit count; a larger count is refused
+// before the table is sized, however long the file.
+TEST(LoadDataFile, CountsBeyondAnyMeasurementAreRefused)
+{
+    const QByteArray sample = "14:05:30,1,2,3,4,5,6\r\n";
+    for (const int count : {99999, 100000}) {
+        SCOPED_TRACE(count);
+        TestEnvironment env;
+        const QString path = env.path("data.csv");
+        WriteAll(path, kHeader + "Data," + QByteArray::number(count) + "\r\nK Factor,0.0012\r\n" + kSevenTitles +
+                           "\r\n" + sample.repeated(count));
+        const bool loads = count == 99999;
+        EXPECT_EQ(LoadDataFile(env.state, env.platform, path), loads);
+        EXPECT_EQ(env.messages.takeTexts(), loads ? QStringList() : QStringList{"Data File can not load."});
+        EXPECT_EQ(env.state.Table.DataCount, loads ? count : 0);
+        EXPECT_EQ(std::max(env.state.Table.Capacity(), 0), loads ? count : 0);
+    }
+}
+
 TEST_P(LoadDataFileCases, LoadsOrReportsAndKeepsWhatWasRead)
 {
     const LoadCase& c = GetParam();
@@ -279,6 +334,18 @@ TEST_P(LoadDataFileCases, LoadsOrReportsAndKeepsWhatWasRead)
 }
 
 const QByteArray kMegabyteTime(1 << 20, '7');
+
+// A file that went through a spreadsheet: a UTF-8 byte-order mark, every field in quotes, and every
+// line padded with empty columns to the widest one.
+QByteArray SpreadsheetFile(const QByteArray& titles, const QByteArray& samples)
+{
+    const auto quoted = [](const QByteArray& line) { return '"' + QByteArray(line).replace(",", "\",\"") + "\",,"; };
+    QByteArray file = "\xEF\xBB\xBF";
+    for (const QByteArray& line :
+         QByteArray(kHeader + "Data,2\r\nK Factor,0.0012\r\n" + titles + "\r\n" + samples).split('\n'))
+        if (!line.isEmpty()) file += quoted(line.chopped(1)) + "\r\n";
+    return file;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadDataFileCases,
@@ -374,6 +441,22 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "2025/05/17",
                  {"14:05:30|1|2|3|4|5|0", "14:05:31|1|2|3|4|10|0"}},
+        LoadCase{"SevenColumnsFromASpreadsheet",
+                 SpreadsheetFile(kSevenTitles, "14:05:30,1,2,3,4,5,6\r\n14:05:31,1,2,3,4,10,6.5\r\n"),
+                 true,
+                 "2025/05/17",
+                 {"14:05:30|1|2|3|4|5|6", "14:05:31|1|2|3|4|10|6.5"}},
+        LoadCase{"FiveColumnsFromASpreadsheet",
+                 SpreadsheetFile(kFiveTitles, "14:05:30,1,2,5,6\r\n14:05:31,1,2,10,6.5\r\n"),
+                 true,
+                 "2025/05/17",
+                 {"14:05:30|1|2|0|0|5|6", "14:05:31|1|2|0|0|10|6.5"}},
+        LoadCase{"QuotesInsideAndAroundFields",
+                 kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles +
+                     "\r\n\"14:05:30 \"\"a\"\", b\",\"1\"2,3,4,5,\" 6 \",\"7\"\r\n",
+                 true,
+                 "2025/05/17",
+                 {"14:05:30 \"a\", b|12|3|4|5|6|7"}},
         LoadCase{"SixColumnsAfterAKFactorLine",
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSixTitles + "\r\n14:05:30,1,2,3,4,5\r\n",
                  true,

@@ -1,6 +1,6 @@
 // The data-file reader over any bytes: it never reads past the table it sized, it reports every
-// failure with one message 236 and success with none, and a file it read is saved and read back
-// to the same text.
+// failure with one message (236, or 450 for semicolons) and success with none, and a file it read is saved and read
+// back to the same text.
 #include "FuzzSupport.h"
 
 #include "files/DataSaveLoad.h"
@@ -30,8 +30,9 @@ bool load(FuzzEnvironment& environment, const QString& path)
     if (loaded) {
         Check(shown.isEmpty(), "a message after a successful load", shown.join(u'|'));
     } else {
-        Check(shown.size() == 1 && shown.front() == ResString(environment.state, 236),
-              "a failed load without exactly one message 236", shown.join(u'|'));
+        Check(shown.size() == 1 && (shown.front() == ResString(environment.state, 236) ||
+                                    shown.front() == ResString(environment.state, 450)),
+              "a failed load without exactly one message 236 or 450", shown.join(u'|'));
     }
     environment.messages.clear();
     return loaded;
