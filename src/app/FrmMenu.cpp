@@ -19,6 +19,7 @@
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
 #include "measure/LoadedDataView.h"
+#include "i18n/ApplicationLanguage.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
@@ -72,24 +73,24 @@ constexpr int kForegroundWatchMs = 1000;
 constexpr int kAlarmImageWidth = 80;
 constexpr int kAlarmImageHeight = 60;
 constexpr int kSidePanelWidth = 280;
-constexpr int kCellPadding = 16;
 constexpr QSize kPreferredSize(1280, 820);
 
 // Caption ids of the caption operation.
 constexpr int kAlarmLabelIds[3] = {kStrTlvTwa, kStrTlvStel, kStrTlvC};
 
-// The toolbar's buttons: key (also the tooltip), theme icon, and the style's icon where the theme
-// has none.
+// The toolbar's buttons: key (the control name), tooltip id, theme icon, and the style's icon where
+// the theme has none.
 struct ToolbarButton {
     const char* key;
+    int tooltipId;
     const char* themeIcon;
     QStyle::StandardPixmap fallback;
 };
 constexpr ToolbarButton kToolbarButtons[] = {
-    {"Open", "document-open", QStyle::SP_DialogOpenButton},
-    {"Save", "document-save", QStyle::SP_DialogSaveButton},
-    {"Print", "document-print", QStyle::SP_FileDialogDetailedView},
-    {"Help", "help-about", QStyle::SP_DialogHelpButton},
+    {"Open", kStrToolOpen, "document-open", QStyle::SP_DialogOpenButton},
+    {"Save", kStrToolSave, "document-save", QStyle::SP_DialogSaveButton},
+    {"Print", kStrToolPrint, "document-print", QStyle::SP_FileDialogDetailedView},
+    {"Help", kStrToolHelp, "help-about", QStyle::SP_DialogHelpButton},
 };
 
 QAction* NamedAction(QObject* parent, const char* name)
@@ -228,9 +229,8 @@ void FrmMenu::buildToolbar()
     const auto button = [this](const ToolbarButton& entry) {
         QIcon icon = QIcon::fromTheme(QLatin1String(entry.themeIcon));
         if (icon.isNull()) icon = style()->standardIcon(entry.fallback);
-        QAction* action = m_toolbar->addAction(icon, QLatin1String(entry.key));
+        QAction* action = m_toolbar->addAction(icon, QString());
         action->setObjectName(QLatin1String(entry.key));
-        action->setToolTip(QLatin1String(entry.key));
         return action;
     };
     m_toolOpen = button(kToolbarButtons[0]);
@@ -387,6 +387,7 @@ void FrmMenu::load()
 {
     setWindowIcon(AppIcon());
     ChooseLanguageOffset(m_state);
+    ApplyApplicationLanguage(m_state);
     LoadSettings(m_state, m_platform);
     ApplyCaptions();
     m_publisher->reload();
@@ -427,6 +428,12 @@ void FrmMenu::ApplyCaptions()
                                               {m_menuVersion, kStrMenuAbout},
                                               {m_menuNetwork, kStrMenuNetworkSetting}};
     for (const auto& [item, id] : items) item->setText(text(id));
+    for (const ToolbarButton& entry : kToolbarButtons) {
+        QAction* tool = m_toolbar->findChild<QAction*>(QLatin1String(entry.key), Qt::FindDirectChildrenOnly);
+        if (!tool) continue;
+        tool->setText(text(entry.tooltipId));
+        tool->setToolTip(text(entry.tooltipId));
+    }
     m_menuMeasureEnd->setEnabled(false);
     m_frame1->setTitle(text(kStrAlarmValue));
     for (int row = 0; row < 3; ++row) {
@@ -443,9 +450,6 @@ void FrmMenu::ApplyCaptions()
 
     ApplyChartLayout(m_state, *m_chart, *m_grid, m_platform.clock);
     ApplyLanguageFonts(m_state, this);
-    // The heading "Time" is shorter than the times below it; the column fits a 12-hour time too.
-    const int timeWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88 PM")) + kCellPadding;
-    m_grid->setColumnWidth(0, std::max(m_grid->columnWidth(0), timeWidth));
 }
 
 void FrmMenu::changeEvent(QEvent* event)
@@ -632,6 +636,7 @@ void FrmMenu::showDataFile(const QString& path)
     // can be saved again under another name, with its own date, and asks nothing before it goes.
     // Half a file is not offered for saving.
     if (shown) {
+        showAlarmImages({});  // the lamps of an earlier live run say nothing about this file
         m_openedFile = HeaderLines{m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)};
         m_state.DataPresent = 1;
         m_state.DataSaved = 1;
@@ -808,12 +813,14 @@ void FrmMenu::dataTransferCommand()
     const SaveAnswer answer = AskToSaveUnsavedData(m_state, m_platform);
     if (answer == SaveAnswer::Yes) SaveCommand();
     if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
-    // A record read replaces the table: the chart's first three series and the table start empty.
+    // A record read replaces the table: the whole chart, the table and the alarm lamps start empty,
+    // so nothing of the last live run stays on show beside the empty table.
     openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
         m_openedFile.reset();
         updatePrintCommand();
-        m_view->prepareSeries({LiveView::kRelativeSeries, LiveView::kMassSeries, LiveView::kTwaSeries});
+        m_view->prepareSeries();
         m_view->resetTable(kStartingTableRows);
+        showAlarmImages({});
     }));
 }
 

@@ -7,6 +7,7 @@
 #include "app/RecoveryOffer.h"
 #include "app/ShowRequest.h"
 #include "app/SingleInstanceLock.h"
+#include "i18n/ApplicationLanguage.h"
 #include "i18n/FrmLanguageSelect.h"
 #include "i18n/Language.h"
 #include "i18n/Locale.h"
@@ -24,6 +25,7 @@ void RefuseSecondCopy(Platform& platform)
 {
     ApplicationState systemLanguage;
     systemLanguage.SystemLanguageName = platform.locale.languageName();
+    ApplyApplicationLanguage(systemLanguage);
     ShowMessage(platform.messages, ResString(systemLanguage, kStrSecondCopy), MsgButtons::Ok, MsgIcon::Exclamation,
                 MessageBoxTitle(systemLanguage));
 }
@@ -96,6 +98,8 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     state.AppPath = appPath;
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
+    // Until the main window chooses the offset, texts follow the system language: so do Qt's own.
+    ApplyApplicationLanguage(state);
 
     auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock), lockPath, options.fileToOpen);
     if (ReadLanguageChoice(state) == NextWindow::LanguageSelect)

@@ -107,7 +107,8 @@ struct ApplicationState {
     qint16 DataSaved = 0;
     double FirstSampleTime = 0;
     QString LoadedDataDate;
-    QString LoadedKFactorLine;  // the text after "K Factor," of the file last opened; empty without one
+    QString LoadedKFactorLine;     // the text after "K Factor," of the file last opened; empty without one
+    qint16 LoadedDataColumns = 7;  // columns of the opened file: 5 (readout), 6 (older files) or 7
     qint16 WaitTickCount = 0;
     QString InstrumentDateText;
     QString InstrumentTimeText;

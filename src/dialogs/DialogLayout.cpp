@@ -9,11 +9,12 @@ namespace {
 constexpr int kButtonMinimumWidth = 88;
 }
 
-QPushButton* NewDialogButton(QWidget* parent, const QString& objectName)
+QPushButton* NewDialogButton(QWidget* parent, const QString& objectName, ButtonRole role)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
+    button->setDefault(role == ButtonRole::Ok);
     button->setMinimumWidth(kButtonMinimumWidth);
     return button;
 }

@@ -10,9 +10,12 @@ class QWidget;
 
 namespace tarvelo {
 
-// A dialog button with its control name. Return in a text box does not press it: the program's
-// dialogs have no default button, so a half-typed value is never taken by accident.
-QPushButton* NewDialogButton(QWidget* parent, const QString& objectName);
+enum class ButtonRole { Ok, Other };
+
+// A dialog button with its control name. Enter presses the focused button, or OK when the focus is
+// on a control that is no button; never while a text box has the focus (TarveloDialog), so a
+// half-typed value is not taken by accident.
+QPushButton* NewDialogButton(QWidget* parent, const QString& objectName, ButtonRole role = ButtonRole::Other);
 
 // OK marks the dialog accepted and closes it; Cancel closes it the way the close box does, so the
 // dialog's closing rules decide what is kept.

@@ -77,7 +77,7 @@ void FrmDriveList::buildLayout()
     connect(m_model, &QAbstractItemModel::layoutChanged, this, follow, Qt::QueuedConnection);
     connect(m_dirList->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_following = false; });
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 

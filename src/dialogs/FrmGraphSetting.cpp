@@ -61,7 +61,7 @@ void FrmGraphSetting::buildLayout()
         });
     }
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     connect(m_ok, &QPushButton::clicked, this, [this] {
         // A refused close must not leave the dialog accepted, or a later Cancel would keep the changes.

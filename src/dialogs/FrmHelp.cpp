@@ -5,7 +5,9 @@
 #include "dialogs/FrmSecretform.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
+#include "platform/MessageBox.h"
 #include "platform/PictureBox.h"
+#include "platform/Platform.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +22,7 @@ namespace tarvelo {
 namespace {
 
 constexpr int kIconExtent = 48;
+
 constexpr int kPictureBoxExtent = 56;
 
 PictureBox* MakePictureBox(const char* name, QWidget* parent)
@@ -109,7 +112,7 @@ FrmHelp::FrmHelp(ApplicationState& state, Platform& platform, QWidget* mainWindo
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_cmdOK, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_cmdSysInfo, &QPushButton::clicked, this, [this] { LaunchSystemInfo(m_systemInfo); });
+    connect(m_cmdSysInfo, &QPushButton::clicked, this, &FrmHelp::showSystemInfo);
     connect(m_picture1, &PictureBox::pictureBoxDropped, this, &FrmHelp::onPicture1Drop);
     connect(m_picture2, &PictureBox::pictureBoxDropped, this, &FrmHelp::onPicture2Drop);
 
@@ -128,6 +131,16 @@ void FrmHelp::ApplyCaptions()
     m_cmdOK->setText(ResString(m_state, kStrOk));
     m_cmdSysInfo->setText(ResString(m_state, kStrSystemInfo));
     ApplyLanguageFonts(m_state, this);
+}
+
+void FrmHelp::showSystemInfo()
+{
+    const SystemInfoResult result = LaunchSystemInfo(m_systemInfo);
+    if (result == SystemInfoResult::Started) return;
+    // A button that silently does nothing looks broken.
+    const int message = result == SystemInfoResult::NotInstalled ? kStrNoSystemInfoProgram : kStrSystemInfoNotStarted;
+    ShowMessage(m_platform.messages, ResString(m_state, message), MsgButtons::Ok, MsgIcon::Information,
+                MessageBoxTitle(m_state));
 }
 
 void FrmHelp::onPicture1Drop(const QPixmap& picture)

@@ -27,6 +27,7 @@ private:
     void onPicture1Drop(const QPixmap& picture);
     void onPicture2Drop();
     void showCredits();
+    void showSystemInfo();
 
     SystemInfoLauncher m_systemInfo;
     AboutGesture m_gesture;

@@ -51,6 +51,10 @@ FrmMeasureSetting::FrmMeasureSetting(ApplicationState& state, Platform& platform
     applyCaptions();
     m_copy = {m_state.MeasureNumber,         m_state.MeasureTime_Hour,        m_state.MeasureTime_Minute,
               m_state.TotalMeasureTime_Hour, m_state.TotalMeasureTime_Minute, m_state.TotalMeasureTime_Second};
+    // Totals kept in the settings file need not follow from the number and interval shown beside them
+    // (the stored defaults do not): the dialog shows the duration of what it shows. Cancel still puts
+    // the stored totals back.
+    computeTotal();
     refill();
 
     for (Field field : {Field::Number, Field::Interval}) {
@@ -93,7 +97,7 @@ void FrmMeasureSetting::buildLayout()
     grid->addLayout(row({m_text[4], m_label[6], m_text[5], m_label[5], m_text[6], m_label[8]}), 2, 1);
     grid->setColumnStretch(1, 1);
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 

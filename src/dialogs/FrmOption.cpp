@@ -97,7 +97,7 @@ void FrmOption::buildLayout()
     grid->addLayout(frames, 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tab);

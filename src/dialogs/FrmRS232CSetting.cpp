@@ -66,7 +66,7 @@ void FrmRS232CSetting::buildLayout()
     m_combo[Channel]->hide();
     grid->setColumnStretch(1, 1);
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 

@@ -29,15 +29,15 @@ SystemInfoLauncher InstalledSystemInfoLauncher()
             }};
 }
 
-bool LaunchSystemInfo(const SystemInfoLauncher& launcher)
+SystemInfoResult LaunchSystemInfo(const SystemInfoLauncher& launcher)
 {
     for (const QString& name : SystemInfoPrograms()) {
         const QString program = launcher.findExecutable(name);
         // A relative answer would be resolved against the working folder: never start that.
         if (program.isEmpty() || QDir::isRelativePath(program)) continue;
-        return launcher.startDetached(program, {});
+        return launcher.startDetached(program, {}) ? SystemInfoResult::Started : SystemInfoResult::NotStarted;
     }
-    return false;
+    return SystemInfoResult::NotInstalled;
 }
 
 }  // namespace tarvelo

@@ -18,8 +18,9 @@ struct SystemInfoLauncher {
 // Looks on the search path and starts with QProcess.
 SystemInfoLauncher InstalledSystemInfoLauncher();
 
-// Starts the first installed system-information program of a fixed list of names. When none is
-// installed, or it does not start, nothing happens; false tells a caller that wants to know.
-bool LaunchSystemInfo(const SystemInfoLauncher& launcher = InstalledSystemInfoLauncher());
+enum class SystemInfoResult { Started, NotInstalled, NotStarted };
+
+// Starts the first installed system-information program of a fixed list of names.
+SystemInfoResult LaunchSystemInfo(const SystemInfoLauncher& launcher = InstalledSystemInfoLauncher());
 
 }  // namespace tarvelo

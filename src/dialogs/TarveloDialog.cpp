@@ -1,8 +1,11 @@
 #include "dialogs/TarveloDialog.h"
 
 #include "common/ApplicationState.h"
+#include "platform/WindowTitle.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWindow>
 
 namespace tarvelo {
@@ -18,6 +21,8 @@ TarveloDialog::TarveloDialog(ApplicationState& state, Platform& platform, QWidge
 
 void TarveloDialog::openOverMainWindow()
 {
+    if (HasFixedSize(*this)) OfferOnlyTheCloseBox(*this);
+    KeepTitleWhole(*this);
     if (m_mainWindow) {
         m_mainWindow->setEnabled(false);
         winId();
@@ -33,6 +38,7 @@ void TarveloDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_state.ActiveDialogHandle = static_cast<WindowHandle>(winId());
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange) KeepTitleWhole(*this);
     QDialog::changeEvent(event);
 }
 
@@ -47,6 +53,18 @@ void TarveloDialog::closeEvent(QCloseEvent* event)
     if (m_mainWindow) m_mainWindow->setEnabled(true);
     event->accept();
     emit closed();
+}
+
+void TarveloDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a text box being edited is no OK: a half-typed value must never be taken.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto* text = qobject_cast<const QLineEdit*>(focusWidget());
+    if (enter && text && !text->isReadOnly()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TarveloDialog::reject()

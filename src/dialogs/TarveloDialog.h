@@ -31,6 +31,7 @@ protected:
 
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;  // Escape closes like the close box
 
     ApplicationState& m_state;

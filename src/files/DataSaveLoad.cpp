@@ -316,6 +316,7 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
     MeasurementTable& table = state.Table;
     table.DataCount = n;
     sizeSampleArrays(table, n);
+    state.LoadedDataColumns = static_cast<qint16>(kSevenColumns.size());
 
     // The K-factor line is not interpreted, only kept for a save of the opened file; older files
     // have none and their titles follow the count.
@@ -330,6 +331,7 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
         if (!title) return LoadOutcome::Failed;
         columns = layoutOfTitle(*title, fields);
     }
+    state.LoadedDataColumns = static_cast<qint16>(columns.value_or(Columns(kSevenColumns)).size());
 
     for (qint32 i = 1; i <= n; ++i) {
         const auto line = reader.line();
@@ -354,6 +356,15 @@ QString KFactorTextOfLine(const QString& kFactorLine)
 {
     if (kFactorLine.trimmed().isEmpty()) return QString();
     return GeneralNumberForm(LenientNumber(kFactorLine, true) * 1000);
+}
+
+bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTable::*values)
+{
+    for (const Columns columns : {Columns(kSevenColumns), kSixColumns, Columns(kFiveColumns)}) {
+        if (static_cast<qint16>(columns.size()) != columnCount) continue;
+        return std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.values == values; });
+    }
+    return false;
 }
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)

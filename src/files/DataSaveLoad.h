@@ -3,9 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace tarvelo {
 
 struct ApplicationState;
+struct MeasurementTable;
 struct Platform;
 
 // The column layouts of a data file: the main window's Save writes seven columns, the stored-data
@@ -30,5 +33,9 @@ QString KFactorTextOfLine(const QString& kFactorLine);
 // point, and stays as it was when the file cannot be opened or announces more samples than it can
 // hold or any measurement has. True when every announced sample was read.
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path);
+
+// Whether a file of that many columns holds the values of the array: a readout's five columns have
+// no exposure averages, older six-column files no mass integrated value.
+bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTable::*values);
 
 }  // namespace tarvelo

@@ -4,8 +4,10 @@
 #include "i18n/Language.h"
 #include "i18n/LanguageFonts.h"
 #include "i18n/StringTable.h"
+#include "platform/WindowTitle.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +22,7 @@ constexpr qint16 kEnglish = 1;
 }  // namespace
 
 FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window),
       m_state(state),
       m_label1(new QLabel(this)),
       m_option1(new QRadioButton(this)),
@@ -40,10 +42,14 @@ FrmLanguageSelect::FrmLanguageSelect(ApplicationState& state, const QIcon& icon,
     layout->addWidget(m_option2);
     layout->addWidget(m_command1, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    OfferOnlyTheCloseBox(*this);
     m_command1->setDefault(true);
 
     applyCaptions();
-    (m_state.LanguageNumber != kSystemLanguage ? m_option1 : m_option2)->setChecked(true);
+    QRadioButton* chosen = m_state.LanguageNumber != kSystemLanguage ? m_option1 : m_option2;
+    chosen->setChecked(true);
+    // The keyboard starts on the chosen option: starting on the other one, Space would flip the choice.
+    chosen->setFocus(Qt::OtherFocusReason);
 
     connect(m_option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) m_state.LanguageNumber = kEnglish;
@@ -64,12 +70,23 @@ void FrmLanguageSelect::applyCaptions()
                                               : kStrLanguageSelectJapanese));
     m_command1->setText(ResString(m_state, kStrOk));
     ApplyLanguageFonts(m_state, this);
+    KeepTitleWhole(*this);
 }
 
 void FrmLanguageSelect::confirm()
 {
     WriteLanguageChoice(m_state);  // a failed write still lets the program start; the question comes again
     close();
+}
+
+void FrmLanguageSelect::keyPressEvent(QKeyEvent* event)
+{
+    // A plain window has no default button of its own: Enter is OK, as in every dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        confirm();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmLanguageSelect::closeEvent(QCloseEvent* event)

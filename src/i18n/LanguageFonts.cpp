@@ -29,15 +29,24 @@ std::optional<int> pointSizeFor(const ApplicationState& state)
     return 9;
 }
 
-void applyTo(QWidget* widget, std::optional<int> pointSize)
+QFont withRule(QFont font, std::optional<int> pointSize)
 {
-    QFont font = widget->font();
     if (pointSize) font.setPointSize(*pointSize);
     font.setFamily(kFace);
-    widget->setFont(font);
+    return font;
+}
+
+void applyTo(QWidget* widget, std::optional<int> pointSize)
+{
+    widget->setFont(withRule(widget->font(), pointSize));
 }
 
 }  // namespace
+
+QFont LanguageFont(const ApplicationState& state, const QFont& base)
+{
+    return withRule(base, pointSizeFor(state));
+}
 
 void ApplyLanguageFonts(const ApplicationState& state, QWidget* window)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QWidget;
 
 namespace tarvelo {
@@ -10,6 +11,9 @@ struct ApplicationState;
 // face "MS PGothic" and the size of the language rule (9 points; on a Chinese system 10 points for
 // the system's language and 9 for English).
 void ApplyLanguageFonts(const ApplicationState& state, QWidget* window);
+
+// base with the face and the size of that rule.
+QFont LanguageFont(const ApplicationState& state, const QFont& base);
 
 // The Windows character set that goes with the system language: 128 Shift-JIS for Japanese, 134 GB2312
 // for Chinese, 0 ANSI otherwise. Qt chooses glyphs by script, not by character set, so no font is

@@ -82,4 +82,9 @@ QString MessageBoxTitle(const ApplicationState& state)
     return ResString(state, kStrAppTitle);
 }
 
+bool JapaneseTextsChosen(const ApplicationState& state)
+{
+    return state.LanguageOffset == 0 && state.SystemLanguageName == QLatin1String("Japanese");
+}
+
 }  // namespace tarvelo

@@ -16,6 +16,10 @@ QString ResString(const ApplicationState& state, int id);
 // instrument settings window's own checks show that window's title instead.)
 QString MessageBoxTitle(const ApplicationState& state);
 
+// Whether ResString gives the Japanese texts: a Japanese system without the English choice. Qt's own
+// buttons and dialogs follow the same answer.
+bool JapaneseTextsChosen(const ApplicationState& state);
+
 // The raw table entries, for the tests and for tools that list every text.
 QString EnglishText(int id);
 QString JapaneseText(int id);

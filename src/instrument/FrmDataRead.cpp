@@ -33,10 +33,6 @@ namespace {
 
 using Outcome = StoredDataReader::Outcome;
 
-// The progress texts of the status panel are the same in every language.
-const QLatin1String kHeaderReading(" Header Reading");
-const QLatin1String kDataReading(" Data Reading");
-
 constexpr int kNumberBoxWidth = 64;
 constexpr int kButtonWidth = 96;
 constexpr int kDateTimeColumnWidth = 160;
@@ -130,9 +126,10 @@ FrmDataRead::FrmDataRead(ApplicationState& state, Platform& platform, QWidget* m
         m_progress->setFormat(QStringLiteral("%v / %m"));
     });
     connect(&m_reader, &StoredDataReader::headerRead, this,
-            [this](int i, int) { showStatus(QString::number(i) + kHeaderReading, i); });
-    connect(&m_reader, &StoredDataReader::sampleRead, this,
-            [this](int j, int) { showStatus(QString::number(j) + kDataReading, m_samplesBefore + j); });
+            [this](int i, int) { showStatus(QString::number(i) + ResString(m_state, kStrHeaderReading), i); });
+    connect(&m_reader, &StoredDataReader::sampleRead, this, [this](int j, int) {
+        showStatus(QString::number(j) + ResString(m_state, kStrDataReading), m_samplesBefore + j);
+    });
 }
 
 FrmDataRead::~FrmDataRead() = default;

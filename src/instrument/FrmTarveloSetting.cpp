@@ -226,6 +226,9 @@ void FrmTarveloSetting::buildControls()
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // Every caption whole, in either language: the window grows to the width of all tabs.
+    SSTab1->setElideMode(Qt::ElideNone);
+    SSTab1->setUsesScrollButtons(false);
 
     // Program tab.
     auto* program = new QWidget;

@@ -240,8 +240,7 @@ void StoredDataReader::inventHeaders(QList<RecordHeader>& headers)
         const auto offsetMs = std::llround((i - 1) * kDebugRecordSpacingDays * kMillisecondsPerDay);
         const auto samples = static_cast<int>(std::floor(m_random.next() * kDebugSampleCounts));
         headers.append({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), date,
-                        m_platform.locale.formatTime(now.time().addMSecs(offsetMs)), QString::number(samples),
-                        kDebugKFactor});
+                        InstrumentTimeText(now.time().addMSecs(offsetMs)), QString::number(samples), kDebugKFactor});
     }
     emit recordCountRead(kDebugRecordCount);
 }
@@ -260,7 +259,7 @@ StoredDataReader::Outcome StoredDataReader::inventSamples(qint32 count)
             return Outcome::Stopped;
         }
         const auto i = static_cast<std::size_t>(j);
-        table.TimeData[i] = m_platform.locale.formatTime(m_platform.clock.now().time());
+        table.TimeData[i] = InstrumentTimeText(m_platform.clock.now().time());
         table.RelativeCData[i] = std::floor(m_random.next() * kDebugRelativeValues);
         table.MassCData[i] = m_random.next() * kDebugMassRange;
         table.RelativeIntegratedData[i] = table.RelativeIntegratedData[i - 1] + table.RelativeCData[i];

@@ -26,7 +26,10 @@ void AlarmValueBox::showVariable()
 
 void AlarmValueBox::onTextChanged(const QString& text)
 {
-    if (ApplyAlarmText(text, m_state.*m_variable) == AlarmTextResult::OutOfRange) showRangeMessage();
+    if (ApplyAlarmText(text, m_state.*m_variable) != AlarmTextResult::OutOfRange) return;
+    showRangeMessage();
+    // The refused text must not stay on show while the earlier value is the one in force.
+    showVariable();
 }
 
 void AlarmValueBox::showRangeMessage()

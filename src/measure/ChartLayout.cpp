@@ -36,6 +36,12 @@ const std::vector<std::vector<std::vector<int>>> kHeadings{
     {{kStrMassConcentration}, {kStrIntegratedSuffix}, {kStrMgM3Suffix}},
 };
 
+// The widest values each column shows: the instrument's times, up to 65500 samples of at most
+// 99 CPM summed up, concentrations and their averages in the decimals the table shows them with.
+const QStringList kWidestValues{QStringLiteral("88:88:88"), QStringLiteral("88888"),   QStringLiteral("88.888"),
+                                QStringLiteral("88.8888"),  QStringLiteral("88.8888"), QStringLiteral("8888888"),
+                                QStringLiteral("88888.888")};
+
 struct SeriesTitle {
     int series;
     std::vector<int> ids;  // empty: the series is switched off
@@ -131,7 +137,7 @@ void ApplyChartLayout(const ApplicationState& state, Chart& chart, Grid& grid, c
     }
     grid.setRowCount(0);
     grid.setRowCount(kStartingTableRows);
-    grid.fitColumnsToHeadings();
+    grid.fitColumns(kWidestValues);
 }
 
 }  // namespace tarvelo

@@ -1,5 +1,6 @@
 #include "measure/ChartRules.h"
 
+#include "i18n/StringIds.h"
 #include "platform/LocaleSource.h"
 
 #include <algorithm>
@@ -104,11 +105,12 @@ std::vector<AlarmLine> AlarmLinesToDraw(const ApplicationState& state, ChartMode
         Flag flag;
         double value;
         Qt::PenStyle style;
-    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine},
-                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine},
-                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine}};
+        int labelId;
+    } alarms[] = {{state.AlarmTWAFlg, state.TWA_Alarm, Qt::DashDotLine, kStrAlarmLineTwa},
+                  {state.AlarmSTELFlg, state.STEL_Alarm, Qt::DashLine, kStrAlarmLineStel},
+                  {state.AlarmCFlg, state.C_Alarm, Qt::SolidLine, kStrAlarmLineC}};
     for (const auto& alarm : alarms)
-        if (IsSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style});
+        if (IsSet(alarm.flag) && leftMaximum >= alarm.value) lines.push_back({alarm.value, alarm.style, alarm.labelId});
     return lines;
 }
 

@@ -59,6 +59,7 @@ std::optional<IntegratedViewShrink> IntegratedViewRescale(qint16 state, ChartMod
 struct AlarmLine {
     double value;
     Qt::PenStyle style;
+    int labelId;  // the short name drawn at the line, so a user knows which alarm it is
 
     friend bool operator==(const AlarmLine&, const AlarmLine&) = default;
 };

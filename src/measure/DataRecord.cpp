@@ -51,6 +51,11 @@ void ParseDataRecord(MeasurementTable& table, const QString& record, qint32 i)
     table.MassIntegratedData[index] = table.MassCData[index] + table.MassIntegratedData[index - 1];
 }
 
+QString InstrumentTimeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString SimulatedRecord(const QString& timeText, qint32 i, RandomSource& random)
 {
     const double a = random.next();

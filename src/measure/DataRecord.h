@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 #include <QtGlobal>
 
 namespace tarvelo {
@@ -18,5 +19,9 @@ void ParseDataRecord(MeasurementTable& table, const QString& record, qint32 i);
 // 14:05:30;0000003;001.234;1.2: 0 to 4 CPM, and below 2 mg/m3 for the first ten samples, below
 // 4 or 6 mg/m3 after them.
 QString SimulatedRecord(const QString& timeText, qint32 i, RandomSource& random);
+
+// A time of day as the instrument writes it in its records, 24-hour hh:mm:ss on every system: the
+// debug mode's made-up samples take this form too, so their files open again wherever they are read.
+QString InstrumentTimeText(const QTime& time);
 
 }  // namespace tarvelo

@@ -331,7 +331,7 @@ void LiveMeasurement::debugCycle()
     table.DataCount += 1;
     const qint32 i = table.DataCount;
     if (i > m_sampleCount) return;
-    const QString timeText = m_platform.locale.formatTime(m_platform.clock.now().time());
+    const QString timeText = InstrumentTimeText(m_platform.clock.now().time());
     m_counters.RecordTexts[static_cast<size_t>(i)] = SimulatedRecord(timeText, i, m_random);
     table.TimeData[static_cast<size_t>(i)] = timeText;
     commonSteps(i);

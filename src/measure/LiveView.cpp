@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace tarvelo {
@@ -15,6 +16,11 @@ namespace {
 
 constexpr double kPlaceholderValue = 1000;
 const QColor kAlarmLineColour(255, 0, 0);
+// The names at the lines in a darker red: small text needs more contrast on the cyan panel than a line.
+const QColor kAlarmLabelColour(150, 0, 0);
+constexpr int kAlarmLabelPoints = 7;
+constexpr int kAlarmLabelInset = 4;
+constexpr int kAlarmLabelGap = 10;
 const QString kTableFace = QStringLiteral("MS PGothic");
 
 }  // namespace
@@ -158,10 +164,20 @@ void LiveView::drawAlarmLines(const ChartCanvas& canvas) const
 {
     const auto lines = AlarmLinesToDraw(m_state, ModeOf(m_state), canvas.leftMaximum());
     QPainter& painter = canvas.painter();
+    QFont labelFont = canvas.labelFont();
+    labelFont.setPointSize(kAlarmLabelPoints);
+    const QFontMetrics metrics(labelFont);
+    // Each name starts where the one before it ended, so lines close together keep readable names.
+    int labelX = canvas.plotArea().left() + kAlarmLabelInset;
     for (const AlarmLine& line : lines) {
+        const QPointF from = canvas.toScreen(canvas.bottomMinimum(), line.value);
         painter.setPen(QPen(kAlarmLineColour, 1, line.style));
-        painter.drawLine(canvas.toScreen(canvas.bottomMinimum(), line.value),
-                         canvas.toScreen(canvas.bottomMaximum(), line.value));
+        painter.drawLine(from, canvas.toScreen(canvas.bottomMaximum(), line.value));
+        const QString name = ResString(m_state, line.labelId);
+        painter.setFont(labelFont);
+        painter.setPen(kAlarmLabelColour);
+        painter.drawText(QPointF(labelX, from.y() - metrics.descent() - 1), name);
+        labelX += metrics.horizontalAdvance(name) + kAlarmLabelGap;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "measure/LoadedDataView.h"
 
 #include "common/ApplicationState.h"
+#include "files/DataSaveLoad.h"
 #include "files/LoadedTimeline.h"
 #include "i18n/StringTable.h"
 #include "measure/ChartRules.h"
@@ -106,7 +107,9 @@ void DrawLoadedChart(ApplicationState& state, LiveView& view, const LoadedTimeli
         chart.addPoints(series.series, timeline.x,
                         std::span<const double>(table.*series.values).subspan(1, static_cast<std::size_t>(count)));
     };
-    for (const LoadedSeries& line : kLines) fill(line);
+    // A readout's file has no exposure averages: flat zero lines would claim averages of nothing.
+    for (const LoadedSeries& line : kLines)
+        if (DataFileHolds(state.LoadedDataColumns, line.values)) fill(line);
     fill(kBars);
     chart.setLeftAxis(0, LoadedLeftMaximum(state, count));
     chart.endUpdate();

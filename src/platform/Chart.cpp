@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSvgGenerator>
@@ -21,6 +22,11 @@ namespace {
 // Appearance fixed by the program.
 const QColor kPanelColour(2, 234, 253);
 const QColor kLegendColour(128, 128, 255);
+// Time labels keep at least this gap between them.
+constexpr int kTimeLabelGap = 16;
+// The legend's items sit side by side, as many to a row as the chart's width has room for.
+constexpr int kLegendMargin = 6;
+constexpr QSize kMinimumPlotSize(240, 160);
 constexpr int kLeftAxisLineWidth = 3;
 constexpr int kBevelWidth = 3;
 constexpr double kBarWidthFraction = 0.06;
@@ -32,15 +38,28 @@ const QString kOverlayLayer = QStringLiteral("afterDraw");
 
 const std::array<SeriesStyle, Chart::kSeriesCount>& Chart::Styles()
 {
+    // Red, green, blue, yellow and fuchsia, each in the shade that keeps 3 : 1 contrast (WCAG AA for
+    // lines) against the panel they are drawn on and the legend that names them: the pure colours
+    // fade into cyan and the legend's blue.
     static const std::array<SeriesStyle, kSeriesCount> styles{{
-        {SeriesKind::FastLine, QColor(255, 0, 0), 2},    // relative concentration
-        {SeriesKind::FastLine, QColor(0, 128, 0), 2},    // mass concentration (C)
-        {SeriesKind::FastLine, QColor(0, 0, 255), 1},    // TWA
-        {SeriesKind::FastLine, QColor(255, 255, 0), 1},  // STEL
-        {SeriesKind::Bar, QColor(255, 255, 0), 1},       // relative concentration integrated
-        {SeriesKind::FastLine, QColor(255, 0, 255), 1},  // mass concentration integrated
+        {SeriesKind::FastLine, QColor(139, 0, 0), 2},    // relative concentration
+        {SeriesKind::FastLine, QColor(0, 78, 0), 2},     // mass concentration (C)
+        {SeriesKind::FastLine, QColor(0, 0, 200), 1},    // TWA
+        {SeriesKind::FastLine, QColor(82, 65, 0), 1},    // STEL
+        {SeriesKind::Bar, QColor(82, 65, 0), 1},         // relative concentration integrated
+        {SeriesKind::FastLine, QColor(120, 0, 120), 1},  // mass concentration integrated
     }};
     return styles;
+}
+
+QColor Chart::PanelColour()
+{
+    return kPanelColour;
+}
+
+QColor Chart::LegendColour()
+{
+    return kLegendColour;
 }
 
 ChartCanvas::ChartCanvas(QPainter& painter, const QCPAxis& bottom, const QCPAxis& left)
@@ -68,6 +87,16 @@ double ChartCanvas::leftMaximum() const
     return m_left.range().upper;
 }
 
+QRect ChartCanvas::plotArea() const
+{
+    return m_left.axisRect()->rect();
+}
+
+QFont ChartCanvas::labelFont() const
+{
+    return m_left.tickLabelFont();
+}
+
 Chart::Chart(QWidget* parent)
     : QFrame(parent),
       m_plot(new QCustomPlot(this)),
@@ -81,6 +110,8 @@ Chart::Chart(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBevelWidth, kBevelWidth, kBevelWidth, kBevelWidth);
     layout->addWidget(m_plot);
+    // The plot's own smallest size is that of its legend on one row; the legend wraps instead.
+    m_plot->setMinimumSize(kMinimumPlotSize);
 
     // Fast lines as the instrument's users know them: drawn without smoothing, which keeps a
     // redraw of tens of thousands of points quick.
@@ -93,16 +124,22 @@ Chart::Chart(QWidget* parent)
     m_plot->xAxis2->setVisible(false);
     m_plot->yAxis2->setVisible(false);
 
-    // Header above the plotting area, legend to its right.
+    // Header, then the legend, then the plotting area. The legend takes only the width of its items,
+    // on as many rows as the chart's width needs, so it never narrows the plot nor leaves the chart.
     m_plot->plotLayout()->insertRow(0);
     m_plot->plotLayout()->addElement(0, 0, m_header);
-    auto* legendColumn = new QCPLayoutGrid;
-    m_plot->plotLayout()->addElement(1, 1, legendColumn);
+    m_plot->plotLayout()->insertRow(1);
+    auto* legendRow = new QCPLayoutGrid;
+    m_plot->plotLayout()->addElement(1, 0, legendRow);
+    m_plot->plotLayout()->setRowStretchFactor(0, 0.001);
+    m_plot->plotLayout()->setRowStretchFactor(1, 0.001);
     m_plot->axisRect()->insetLayout()->take(m_plot->legend);
-    legendColumn->addElement(0, 0, m_plot->legend);
-    legendColumn->addElement(1, 0, new QCPLayoutElement(m_plot));
-    legendColumn->setRowStretchFactor(0, 0.001);
-    m_plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+    legendRow->addElement(0, 0, new QCPLayoutElement(m_plot));
+    legendRow->addElement(0, 1, m_plot->legend);
+    legendRow->addElement(0, 2, new QCPLayoutElement(m_plot));
+    legendRow->setColumnStretchFactor(1, 0.001);
+    legendRow->setMargins(QMargins(kLegendMargin, 0, kLegendMargin, kLegendMargin));
+    m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     m_plot->legend->setVisible(true);
     followPalette();
 
@@ -144,7 +181,14 @@ Chart::Chart(QWidget* parent)
     connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] { showWholeTimeRange(); });
     // A click on the chart gives it the keyboard, for Escape; Tab reaches it too.
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_plot, &QCustomPlot::afterReplot, this, [this] { ++m_redraws; });
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] { fitToWidth(m_plot->viewport().width()); });
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] {
+        ++m_redraws;
+        m_laidOutViewport = m_plot->viewport().width();
+        m_laidOutAxis = m_plot->axisRect()->width();
+        // A guess of the axis width that missed (the left axis's labels grew) is put right at once.
+        if (m_fittedWidth != m_laidOutAxis) m_redrawTimer.start();
+    });
     // Changes made one after another are drawn together, and not again after a redraw in between.
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(0);
@@ -239,6 +283,48 @@ void Chart::setSeriesTitle(int k, const QString& title)
 QString Chart::seriesTitle(int k) const
 {
     return m_series.at(static_cast<std::size_t>(k)).plottable->name();
+}
+
+void Chart::fitToWidth(int viewportWidth)
+{
+    // The labels are chosen before the plot is laid out for the new width: the axis takes what the
+    // width gained or lost, the margins beside it stay.
+    m_fittedWidth = m_laidOutViewport > 0 ? m_laidOutAxis + viewportWidth - m_laidOutViewport : viewportWidth;
+    const QFontMetrics labels(m_plot->xAxis->tickLabelFont());
+    m_timeTicker->setLabelSpace(m_fittedWidth, labels.horizontalAdvance(m_timeTicker->widestLabel()) + kTimeLabelGap);
+
+    QCPLegend* legend = m_plot->legend;
+    int widest = 1;
+    int items = 0;
+    for (int i = 0; i < legend->elementCount(); ++i) {
+        // A rebuilt legend can hold empty cells until it is laid out again.
+        if (const QCPLayoutElement* item = legend->elementAt(i)) {
+            widest = std::max(widest, item->minimumOuterSizeHint().width());
+            ++items;
+        }
+    }
+    const int room = viewportWidth - 2 * kLegendMargin;
+    const int perRow = std::clamp(room / (widest + legend->columnSpacing()), 1, std::max(items, 1));
+    if (legend->wrap() != perRow) {
+        legend->setWrap(perRow);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);  // lays the items out again by the new wrap
+    }
+}
+
+QList<QRectF> Chart::bottomAxisLabelRects() const
+{
+    QList<QRectF> rects;
+    const QCPAxis& axis = *m_plot->xAxis;
+    const QFontMetrics metrics(axis.tickLabelFont());
+    const QVector<double> ticks = axis.tickVector();
+    const QVector<QString> labels = axis.tickVectorLabels();
+    const double top = axis.axisRect()->bottom() + axis.tickLabelPadding();
+    for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (!axis.range().contains(ticks[i])) continue;
+        const double width = metrics.horizontalAdvance(labels[i]);
+        rects.append(QRectF(axis.coordToPixel(ticks[i]) - width / 2, top, width, metrics.height()));
+    }
+    return rects;
 }
 
 void Chart::rebuildLegend()
@@ -587,6 +673,7 @@ bool Chart::print(QPrinter& printer)
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);
+    fitToWidth(size.width());
     m_plot->toPainter(&painter, size.width(), size.height());
     return painter.end();
 }
@@ -594,12 +681,14 @@ bool Chart::print(QPrinter& printer)
 QImage Chart::renderImage(const QSize& size)
 {
     const InstrumentLook look(*this);
+    fitToWidth(size.width());
     return m_plot->toPixmap(size.width(), size.height()).toImage();
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)
 {
     const InstrumentLook look(*this);
+    fitToWidth(size.width());
     return m_plot->savePdf(path, size.width(), size.height());
 }
 
@@ -615,6 +704,7 @@ bool Chart::writeSvg(QIODevice& device, const QSize& size)
     if (!painter.begin(&generator)) return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
+    fitToWidth(size.width());
     m_plot->toPainter(&painter, size.width(), size.height());
     return painter.end();
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFrame>
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QPointF>
 #include <QSharedPointer>
 #include <QSize>
@@ -55,6 +57,9 @@ public:
     double bottomMinimum() const;
     double bottomMaximum() const;
     double leftMaximum() const;
+    // Where the series are drawn, in screen points; the font of the value labels.
+    QRect plotArea() const;
+    QFont labelFont() const;
 
 private:
     QPainter& m_painter;
@@ -72,6 +77,9 @@ public:
     // Series 0 relative concentration, 1 mass (C), 2 TWA, 3 STEL, 4 relative integrated (bars),
     // 5 mass integrated.
     static const std::array<SeriesStyle, kSeriesCount>& Styles();
+    // What the series are drawn on, and the legend that names them.
+    static QColor PanelColour();
+    static QColor LegendColour();
 
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
@@ -110,6 +118,8 @@ public:
     // The label picture in the Windows form: "hh" hours (24-hour), "nn" minutes, "ss" seconds.
     void setBottomAxisTimeFormat(const QString& picture);
     QString bottomAxisLabel(double x) const;
+    // Where the time labels of the last drawing stand, left to right, in the chart's own points.
+    QList<QRectF> bottomAxisLabelRects() const;
 
     void setHeaderText(const QString& text);
     QString headerText() const;
@@ -192,6 +202,8 @@ private:
     void changeRangesQuietly(Change change);
     void requestRedraw();
     void rebuildLegend();
+    // Before each drawing and each output: time-label steps and legend rows for that width.
+    void fitToWidth(int viewportWidth);
     void updateInteractions();
     void turnWheel(const QWheelEvent& event);
     void followPalette();
@@ -220,6 +232,9 @@ private:
     int m_suspended = 0;
     int m_quietChanges = 0;
     int m_redraws = 0;
+    int m_fittedWidth = 0;
+    int m_laidOutViewport = 0;
+    int m_laidOutAxis = 0;
     bool m_scrollAllowed = true;
     bool m_darkLook = false;
     std::optional<Ranges> m_rangesBeforeZoom;

@@ -3,13 +3,17 @@
 #include "platform/GridModel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace tarvelo {
 namespace {
 
 constexpr int kRowPadding = 6;
+constexpr int kCellPadding = 16;
 
 }  // namespace
 
@@ -59,17 +63,31 @@ int Grid::firstVisibleRow() const
     return verticalScrollBar()->value() + 1;
 }
 
-void Grid::fitColumnsToHeadings()
+void Grid::fitColumns(const QStringList& widestValues)
+{
+    m_widestValues = widestValues;
+    refitColumns();
+}
+
+void Grid::refitColumns()
 {
     if (!m_model) return;
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        setColumnWidth(column, horizontalHeader()->sectionSizeHint(column));
+    const QFontMetrics values(font());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int valueWidth =
+            column < m_widestValues.size() ? values.horizontalAdvance(m_widestValues[column]) + kCellPadding : 0;
+        setColumnWidth(column, std::max(horizontalHeader()->sectionSizeHint(column), valueWidth));
+    }
 }
 
 void Grid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) fitRowHeight();
+    if (event->type() != QEvent::FontChange) return;
+    fitRowHeight();
+    // The header follows the table's font, so headings and values need their widths again.
+    horizontalHeader()->setFont(font());
+    refitColumns();
 }
 
 void Grid::fitRowHeight()

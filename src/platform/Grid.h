@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
 
 namespace tarvelo {
@@ -21,16 +22,19 @@ public:
     // Rows are counted from 1; the grid cannot scroll past its last full page.
     void setFirstVisibleRow(int row);
     int firstVisibleRow() const;
-    // Column widths that show every heading whole.
-    void fitColumnsToHeadings();
+    // Column widths that show every heading whole and the widest value each column is to hold
+    // (one text a column, left to right); kept when the font changes.
+    void fitColumns(const QStringList& widestValues);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void fitRowHeight();
+    void refitColumns();
 
     GridModel* m_model = nullptr;
+    QStringList m_widestValues;
 };
 
 }  // namespace tarvelo

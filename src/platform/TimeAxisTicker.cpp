@@ -26,11 +26,35 @@ QString TimeAxisTicker::label(double dayNumber) const
     return FromDayNumber(dayNumber).toString(m_qtFormat);
 }
 
+void TimeAxisTicker::setLabelSpace(int axisPixels, int labelPixels)
+{
+    m_axisPixels = axisPixels;
+    m_labelPixels = labelPixels;
+}
+
+QString TimeAxisTicker::widestLabel() const
+{
+    // Every field of a time picture is digits; 8 is the widest digit of the usual faces.
+    QString widest = m_qtFormat;
+    for (QChar& c : widest)
+        if (c.isLetter()) c = u'8';
+    return widest;
+}
+
 double TimeAxisTicker::getTickStep(const QCPRange& range)
 {
-    const double wanted = range.size() * kSecondsPerDay / (mTickCount + 1e-10);
-    const double step = pickClosest(wanted, kSteps) / kSecondsPerDay;
-    return std::max(step, m_minimumStep);
+    const double seconds = range.size() * kSecondsPerDay;
+    double step = pickClosest(seconds / (mTickCount + 1e-10), kSteps);
+    if (m_axisPixels > 0 && m_labelPixels > 0) {
+        // The smallest readable step whose labels fit side by side.
+        const double fitting = seconds * m_labelPixels / m_axisPixels;
+        const auto roomy = std::lower_bound(kSteps.cbegin(), kSteps.cend(), fitting);
+        if (roomy == kSteps.cend())
+            step = std::max(step, fitting);
+        else
+            step = std::max(step, *roomy);
+    }
+    return std::max(step / kSecondsPerDay, m_minimumStep);
 }
 
 int TimeAxisTicker::getSubTickCount(double tickStep)

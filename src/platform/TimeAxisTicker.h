@@ -16,6 +16,11 @@ public:
     void setMinimumStep(double days) { m_minimumStep = days; }
     double minimumStep() const { return m_minimumStep; }
     QString label(double dayNumber) const;
+    // The axis is axisPixels wide and a label with its gap takes labelPixels: steps are chosen so
+    // that labels never run into one another.
+    void setLabelSpace(int axisPixels, int labelPixels);
+    // The widest text a label of the picture can have.
+    QString widestLabel() const;
 
 protected:
     double getTickStep(const QCPRange& range) override;
@@ -26,6 +31,8 @@ private:
     QString m_picture = QStringLiteral("hh:nn:ss");
     QString m_qtFormat = QStringLiteral("HH:mm:ss");
     double m_minimumStep = 0;
+    int m_axisPixels = 0;
+    int m_labelPixels = 0;
 };
 
 }  // namespace tarvelo

@@ -1,5 +1,7 @@
 #include "platform/WidgetServices.h"
 
+#include "platform/WindowTitle.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -83,6 +85,9 @@ MsgAnswer WidgetMessageService::answer(const MessageRequest& request)
         dismissed->hide();
         box.setEscapeButton(dismissed);
     }
+    // A message box sizes itself to its text alone; a short text would cut the title.
+    OfferOnlyTheCloseBox(box);
+    KeepTitleWhole(box);
     return fromButton(box.exec());
 }
 

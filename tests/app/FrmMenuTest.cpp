@@ -286,6 +286,60 @@ TEST_F(FrmMenuTest, OpenOfAFileThatFailsShowsOneMessageAndKeepsTheChart)
     EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
 }
 
+TEST_F(FrmMenuTest, DebugTimesAreTheInstrumentsOnATwelveHourSystemAndTheirFileOpensAgain)
+{
+    RegionalSettings twelveHours;
+    twelveHours.timeFormat = QStringLiteral("h:mm:ss tt");
+    twelveHours.hourLeadingZero = QStringLiteral("0");
+    twelveHours.clockStyle = QStringLiteral("0");
+    env.locale.setSettings(twelveHours);
+    env.clock.set(QDateTime(QDate(2025, 5, 17), QTime(17, 56, 46)));
+    measure(3);
+    EXPECT_EQ(env.state.Table.TimeData[1].toStdString(), "17:56:46") << "the form of the instrument's records";
+
+    const QString file = env.path(QStringLiteral("debug.csv"));
+    env.fileDialogs.chooseNext(file);
+    window->SaveCommand();
+    EXPECT_EQ(test::ReadAll(file).split('\n').value(5).left(9).toStdString(), "17:56:46,");
+
+    env.state.Table.Allocate(0);
+    env.fileDialogs.chooseNext(file);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList()) << "the times read back";
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
+}
+
+TEST_F(FrmMenuTest, AReadoutsFileDrawsOnlyWhatItHoldsAndTheLampsOfTheLiveRunGoOut)
+{
+    env.state.TWA_Alarm = 0.01;
+    env.state.STEL_Alarm = 0.02;
+    env.state.C_Alarm = 0.03;
+    measure(5);
+    const auto lampsLit = [this] {
+        int lit = 0;
+        for (const char* name : {"Image1", "Image2", "Image3"}) lit += child<QLabel>(name)->pixmap().isNull() ? 0 : 1;
+        return lit;
+    };
+    ASSERT_GT(lampsLit(), 0) << "debug samples of up to 2 mg/m3 cross alarm values this low";
+    ASSERT_GT(window->chart().pointCount(LiveView::kTwaSeries), 1);
+
+    const QString file = env.path(QStringLiteral("readout.csv"));
+    test::WriteAll(file,
+                   "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,2\r\nK Factor,0.0013\r\n"
+                   "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated "
+                   "Value[CPM]),Mass Concentration(Integrated Value[mg/m3])\r\n"
+                   "10:00:00,120,0.052,120,0.052\r\n10:00:01,130,0.061,250,0.113\r\n");
+    env.messages.answerNext(MsgAnswer::No);  // the live run is not saved
+    env.fileDialogs.chooseNext(file);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveQuestion});
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 2);
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassIntegratedSeries), 2);
+    EXPECT_EQ(window->chart().pointCount(LiveView::kTwaSeries), 0) << "a readout's file has no averages";
+    EXPECT_EQ(window->chart().pointCount(LiveView::kStelSeries), 0);
+    EXPECT_EQ(lampsLit(), 0);
+}
+
 TEST_F(FrmMenuTest, SaveWithoutAFinishedMeasurementDoesNothing)
 {
     action("MenuSave")->trigger();

@@ -27,16 +27,19 @@ protected:
     test::TestEnvironment env;
     QWidget mainWindow;
     QStringList started;
+    QString installedFolder = QStringLiteral("/opt/tools/");  // empty: no tool installed
+    bool startSucceeds = true;
     QPointer<FrmHelp> box;
 
     void open(const QString& systemLanguage = QStringLiteral("English"))
     {
         env.state.SystemLanguageName = systemLanguage;
-        SystemInfoLauncher launcher{[](const QString& name) { return QStringLiteral("/opt/tools/") + name; },
-                                    [this](const QString& program, const QStringList&) {
-                                        started << program;
-                                        return true;
-                                    }};
+        SystemInfoLauncher launcher{
+            [this](const QString& name) { return installedFolder.isEmpty() ? QString() : installedFolder + name; },
+            [this](const QString& program, const QStringList&) {
+                started << program;
+                return startSucceeds;
+            }};
         box = new FrmHelp(env.state, env.platform, &mainWindow, launcher);
         mainWindow.show();
         box->openOverMainWindow();
@@ -125,6 +128,29 @@ TEST_F(AboutBoxTest, SystemInfoButtonStartsTheInstalledTool)
     control<QPushButton>("cmdSysInfo")->click();
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(started[0].startsWith("/opt/tools/"));
+    EXPECT_EQ(env.messages.pending(), 0);
+}
+
+TEST_F(AboutBoxTest, SystemInfoButtonSaysSoWhenNoToolCanBeStarted)
+{
+    const struct {
+        bool installed;
+        bool starts;
+        int message;
+    } cases[] = {{false, true, kStrNoSystemInfoProgram}, {true, false, kStrSystemInfoNotStarted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        installedFolder = c.installed ? QStringLiteral("/opt/tools/") : QString();
+        startSucceeds = c.starts;
+        open();
+        control<QPushButton>("cmdSysInfo")->click();
+        const auto shown = env.messages.take();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, EnglishText(c.message));
+        EXPECT_EQ(shown[0].title, EnglishText(kStrAppTitle));
+        EXPECT_TRUE(box->isVisible());
+        delete box.data();
+    }
 }
 
 TEST_F(AboutBoxTest, IconOnTheFirstAreaThenTheSecondOpensTheCredits)

@@ -43,11 +43,11 @@ public:
 
 class MeasureSettingTest : public ::testing::Test, public MeasureSetting {};
 
-TEST_F(MeasureSettingTest, ShowsTheStoredTotalsUntilTheFirstEdit)
+TEST_F(MeasureSettingTest, OpensWithTheTotalsOfTheNumberAndIntervalShown)
 {
     EXPECT_EQ(text(1)->text(), "100");
     EXPECT_EQ(text(3)->text(), "1");
-    EXPECT_EQ(totals(), QStringList({"1", "40", "0"}));
+    EXPECT_EQ(totals(), QStringList({"0", "1", "40"}));  // 100 x 1 s, not the stored 1 : 40 : 0
     EXPECT_TRUE(text(2)->isHidden());
     for (int number : {4, 5, 6}) EXPECT_FALSE(text(number)->isEnabled());
 }

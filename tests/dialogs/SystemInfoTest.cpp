@@ -42,7 +42,7 @@ QStringList ToolNames()
 TEST(SystemInfo, StartsNothingWhenNoToolIsInstalled)
 {
     FakeSystem system;
-    EXPECT_FALSE(LaunchSystemInfo(system.launcher()));
+    EXPECT_EQ(LaunchSystemInfo(system.launcher()), SystemInfoResult::NotInstalled);
     EXPECT_TRUE(system.started.isEmpty());
     EXPECT_FALSE(system.lookedUp.isEmpty());
 }
@@ -56,7 +56,7 @@ TEST(SystemInfo, StartsTheFirstInstalledToolByItsAbsolutePathWithFixedArguments)
         system.installedPath = [&](const QString& name) {
             return name == installedName ? QStringLiteral("/opt/tools/") + name : QString();
         };
-        EXPECT_TRUE(LaunchSystemInfo(system.launcher()));
+        EXPECT_EQ(LaunchSystemInfo(system.launcher()), SystemInfoResult::Started);
         ASSERT_EQ(system.started.size(), 1);
         EXPECT_EQ(system.started[0].first, "/opt/tools/" + installedName);
         EXPECT_TRUE(system.started[0].second.isEmpty());
@@ -68,7 +68,7 @@ TEST(SystemInfo, NeverStartsARelativePath)
 {
     FakeSystem system;
     system.installedPath = [](const QString& name) { return QStringLiteral("bin/") + name; };
-    EXPECT_FALSE(LaunchSystemInfo(system.launcher()));
+    EXPECT_EQ(LaunchSystemInfo(system.launcher()), SystemInfoResult::NotInstalled);
     EXPECT_TRUE(system.started.isEmpty());
 }
 
@@ -77,6 +77,6 @@ TEST(SystemInfo, ReportsAToolThatDoesNotStart)
     FakeSystem system;
     system.installedPath = [](const QString& name) { return QStringLiteral("/opt/tools/") + name; };
     system.startSucceeds = false;
-    EXPECT_FALSE(LaunchSystemInfo(system.launcher()));
+    EXPECT_EQ(LaunchSystemInfo(system.launcher()), SystemInfoResult::NotStarted);
     EXPECT_EQ(system.started.size(), 1);
 }

@@ -3,11 +3,13 @@
 #include "common/ApplicationState.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,27 @@ TEST_F(FrmLanguageSelectTest, AsksInEnglishWithTheSystemLanguagePreselected)
             EXPECT_EQ(w->font().pointSize(), c.pointSize);
         }
         EXPECT_EQ(env.state.LanguageNumber, c.languageNumber);  // opening chooses nothing
+    }
+}
+
+TEST_F(FrmLanguageSelectTest, TheKeyboardStartsOnTheChosenOptionSoSpaceKeepsTheChoice)
+{
+    env.state.SystemLanguageName = "Japanese";
+    for (const qint16 languageNumber : {0, 1}) {
+        SCOPED_TRACE(languageNumber);
+        env.state.LanguageNumber = languageNumber;
+        FrmLanguageSelect window(env.state);
+        QSignalSpy finished(&window, &FrmLanguageSelect::finished);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QRadioButton* chosen = control<QRadioButton>(window, languageNumber == 0 ? "Option2" : "Option1");
+        EXPECT_EQ(QApplication::focusWidget(), chosen);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(chosen->isChecked());
+        EXPECT_EQ(env.state.LanguageNumber, languageNumber);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(finished.count(), 1) << "Enter is OK";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/ApplicationState.h"
 #include "measure/ChartRules.h"
+#include "i18n/StringIds.h"
 #include "platform/LocaleSource.h"
 
 #include <gtest/gtest.h>
@@ -127,13 +128,17 @@ TEST(AlarmLines, AppearOnceTheAxisReachesTheirValue)
     state.C_Alarm = 0.2;
     state.AlarmTWAFlg = state.AlarmSTELFlg = state.AlarmCFlg = kTrue;
     EXPECT_TRUE(AlarmLinesToDraw(state, ChartMode::Mass, 0.01).empty());
-    EXPECT_EQ(AlarmLinesToDraw(state, ChartMode::Mass, 0.05), (std::vector<AlarmLine>{{0.05, Qt::DashDotLine}}));
+    EXPECT_EQ(AlarmLinesToDraw(state, ChartMode::Mass, 0.05),
+              (std::vector<AlarmLine>{{0.05, Qt::DashDotLine, kStrAlarmLineTwa}}));
     EXPECT_EQ(AlarmLinesToDraw(state, ChartMode::Mass, 0.3),
-              (std::vector<AlarmLine>{{0.05, Qt::DashDotLine}, {0.1, Qt::DashLine}, {0.2, Qt::SolidLine}}));
+              (std::vector<AlarmLine>{{0.05, Qt::DashDotLine, kStrAlarmLineTwa},
+                                      {0.1, Qt::DashLine, kStrAlarmLineStel},
+                                      {0.2, Qt::SolidLine, kStrAlarmLineC}}));
     EXPECT_TRUE(AlarmLinesToDraw(state, ChartMode::Relative, 50).empty()) << "no lines over CPM";
     state.AlarmSTELFlg = kFalse;
-    EXPECT_EQ(AlarmLinesToDraw(state, ChartMode::Mass, 0.3),
-              (std::vector<AlarmLine>{{0.05, Qt::DashDotLine}, {0.2, Qt::SolidLine}}));
+    EXPECT_EQ(
+        AlarmLinesToDraw(state, ChartMode::Mass, 0.3),
+        (std::vector<AlarmLine>{{0.05, Qt::DashDotLine, kStrAlarmLineTwa}, {0.2, Qt::SolidLine, kStrAlarmLineC}}));
 }
 
 TEST(ViewGuard, KeepsTheViewFromStartingBeforeTheFirstSample)

@@ -64,7 +64,9 @@ TEST_F(AlarmValueBoxTest, KeystrokeThatLeavesTheRangeIsRefusedAtOnce)
     EXPECT_EQ(shown[0].title.toStdString(), "Instrument Setting");
     EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(env.state.TWA_Alarm, 1) << "the last accepted value stays";
-    EXPECT_EQ(box->text().toStdString(), "15") << "the text stays as typed";
+    EXPECT_EQ(box->text().toStdString(), "1") << "the box shows the value in force again";
+    QTest::keyClicks(box, QStringLiteral(".5"));
+    EXPECT_EQ(env.state.TWA_Alarm, 1.5) << "typing goes on from the value in force";
 }
 
 TEST_F(AlarmValueBoxTest, ZeroIsTakenWhileTypingButTheFocusCannotLeaveWithIt)
@@ -101,6 +103,7 @@ TEST_F(AlarmValueBoxTest, RefusedTextCanBeLeftWhileTheVariableIsUsable)
 {
     box->setText(QStringLiteral("12"));
     EXPECT_EQ(env.messages.takeTexts(), QStringList{kRangeMessage});
+    EXPECT_EQ(box->text().toStdString(), "0.05");
     next->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(WaitFor([&] { return next->hasFocus(); }));
     QCoreApplication::processEvents();

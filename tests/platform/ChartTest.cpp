@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -305,3 +306,67 @@ TEST_F(ChartTest, DrawsTheAfterDrawHookOnEveryOutput)
 }
 
 }  // namespace
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio.
+double Luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+TEST(ChartColours, EverySeriesStandsOutFromThePanelAndTheLegend)
+{
+    // WCAG AA asks 3 : 1 of lines and other graphical objects against what they are drawn on.
+    constexpr double kGraphicalContrast = 3.0;
+    for (int k = 0; k < Chart::kSeriesCount; ++k) {
+        const QColor colour = Chart::Styles()[static_cast<std::size_t>(k)].color;
+        SCOPED_TRACE(colour.name().toStdString());
+        EXPECT_GE(Contrast(colour, Chart::PanelColour()), kGraphicalContrast);
+        EXPECT_GE(Contrast(colour, Chart::LegendColour()), kGraphicalContrast);
+    }
+}
+
+TEST(ChartFit, TimeLabelsNeverRunIntoOneAnotherAndTheLegendStaysInside)
+{
+    const struct {
+        int width;
+        double seconds;
+    } cases[] = {{900, 10},       {900, 600}, {900, 6 * 3600}, {900, 2 * 86400}, {420, 600},
+                 {420, 6 * 3600}, {300, 50},  {300, 3 * 3600}, {1500, 3600}};
+    Chart chart;
+    for (int k = 0; k < Chart::kSeriesCount; ++k)
+        chart.setSeriesTitle(k, QStringLiteral("Mass Concentration(TWA) [mg/m3]"));
+    chart.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " px, " << c.seconds << " s");
+        chart.resize(c.width, 400);
+        chart.setBottomAxis(kDay + 0.375, kDay + 0.375 + c.seconds * kSecond);
+        // The first drawing at a new width lays out the plot, the next one its labels for it.
+        chart.redraw();
+        chart.redraw();
+        const QList<QRectF> labels = chart.bottomAxisLabelRects();
+        ASSERT_GE(labels.size(), 2);
+        for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].right(), labels[i].left()) << i;
+        const QRect legend = chart.plot().legend->outerRect();
+        EXPECT_TRUE(chart.plot().viewport().contains(legend)) << legend.width() << " of " << c.width;
+    }
+    // Images and prints are laid out for their own size, not for the window's.
+    for (const int width : {300, 1200}) {
+        SCOPED_TRACE(testing::Message() << "image " << width << " px");
+        chart.setBottomAxis(kDay + 0.375, kDay + 0.375 + 3 * 3600 * kSecond);
+        ASSERT_FALSE(chart.renderImage(QSize(width, 300)).isNull());
+        const QList<QRectF> labels = chart.bottomAxisLabelRects();
+        ASSERT_GE(labels.size(), 2);
+        for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].right(), labels[i].left()) << i;
+    }
+}
