@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench test-asan fuzz package clean
+.PHONY: deps configure build run run-site test bench test-asan fuzz package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,10 @@ build: configure
 
 run: build
 	@bash scripts/run-with-simulator.sh $(BUILD)
+
+# A broker, three simulated instruments, three copies publishing to it and tarvelo-watch.
+run-site: build
+	@bash scripts/run-site.sh $(BUILD)
 
 # The layer order of src/ (scripts/check-includes.py) and the formatting (scripts/check-format.sh)
 # first, then every test, the replay of each fuzz target's corpus among them.

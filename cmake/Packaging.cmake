@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 install(TARGETS tarvelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The simulator lets anyone try the program without an instrument.
 install(TARGETS tarvelo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The watcher of the stations that publish to an MQTT broker.
+install(TARGETS tarvelo-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
@@ -21,7 +23,8 @@ set(tarvelo_man_dir ${CMAKE_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${tarvelo_man_dir})
 set(tarvelo_man_pages)
 foreach(entry "tarvelo|desktop software for the Digital Tarvelo Model VT62 dust monitor"
-              "tarvelo-sim|simulated Digital Tarvelo Model VT62 on a pseudo-terminal")
+              "tarvelo-sim|simulated Digital Tarvelo Model VT62 on a pseudo-terminal"
+              "tarvelo-watch|latest values and alarms of the Tarvelo stations publishing to an MQTT broker")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 program)
   list(GET entry 1 summary)

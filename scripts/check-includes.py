@@ -11,7 +11,7 @@ import re
 import sys
 
 # Lowest first. CONTRIBUTING.md explains the order; src/CMakeLists.txt adds the folders in it.
-LAYERS = ["common", "platform", "i18n", "link", "files", "measure", "dialogs", "instrument", "app"]
+LAYERS = ["common", "platform", "i18n", "link", "files", "measure", "net", "dialogs", "instrument", "app"]
 TOP = len(LAYERS)  # rank of files directly under src/, such as main.cpp
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -13,6 +13,7 @@
 #include "dialogs/FrmHelp.h"
 #include "dialogs/FrmMeasureSetting.h"
 #include "dialogs/FrmOption.h"
+#include "dialogs/FrmNetworkSetting.h"
 #include "dialogs/FrmRS232CSetting.h"
 #include "dialogs/SystemVolumeCatalog.h"
 #include "files/DataSaveLoad.h"
@@ -34,6 +35,8 @@
 #include "measure/RecoveryFile.h"
 #include "measure/RecoveryRecorder.h"
 #include "measure/AlarmBitmaps.h"
+#include "net/LivePublisher.h"
+#include "net/NetworkMessages.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
@@ -58,6 +61,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -126,6 +130,8 @@ FrmMenu::FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent)
     buildCentralArea();
     // Connected before the window's own handlers, so each sample is on disk before it is drawn.
     m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform);
+    m_publisher = std::make_unique<LivePublisher>(*m_measurement, state, platform);
+    connect(m_publisher.get(), &LivePublisher::linkChanged, this, &FrmMenu::showLinkStatus);
     connectMeasurement();
 
     m_foregroundWatch.setObjectName(QStringLiteral("Timer4"));
@@ -162,7 +168,8 @@ void FrmMenu::buildMenus()
     m_menuSetting = NamedMenu(bar, "MenuSetting");
     m_menuRS232C = NamedAction(this, "MenuRS232C");
     m_menuOption = NamedAction(this, "MenuOption");
-    m_menuSetting->addActions({m_menuRS232C, m_menuOption});
+    m_menuNetwork = NamedAction(this, "MenuNetwork");
+    m_menuSetting->addActions({m_menuRS232C, m_menuOption, m_menuNetwork});
 
     m_menuTool = NamedMenu(bar, "MenuTool");
     m_menuGraphSetting = NamedAction(this, "MenuGraphSetting");
@@ -206,6 +213,7 @@ void FrmMenu::buildMenus()
     connect(m_menuExit, &QAction::triggered, this, &FrmMenu::ExitCommand);
     connect(m_menuRS232C, &QAction::triggered, this, &FrmMenu::communicationSettingsCommand);
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
+    connect(m_menuNetwork, &QAction::triggered, this, &FrmMenu::networkSettingsCommand);
     connect(m_menuGraphSetting, &QAction::triggered, this, &FrmMenu::graphSettingsCommand);
     connect(m_menuMeasureStart, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
     connect(m_menuMeasureEnd, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
@@ -384,6 +392,7 @@ void FrmMenu::load()
     ApplyApplicationLanguage(m_state);
     LoadSettings(m_state, m_platform);
     ApplyCaptions();
+    m_publisher->reload();
     m_menuMeasureEnd->setEnabled(false);
     m_state.DataPresent = 0;
     m_state.DataSaved = 0;
@@ -418,7 +427,8 @@ void FrmMenu::ApplyCaptions()
                                               {m_menuMeasureStart, kStrMenuMeasureStart},
                                               {m_menuMeasureEnd, kStrMenuMeasureEnd},
                                               {m_menuMeasureSetting, kStrMenuMeasureSetting},
-                                              {m_menuVersion, kStrMenuAbout}};
+                                              {m_menuVersion, kStrMenuAbout},
+                                              {m_menuNetwork, kStrMenuNetworkSetting}};
     for (const auto& [item, id] : items) item->setText(text(id));
     for (const ToolbarButton& entry : kToolbarButtons) {
         QAction* tool = m_toolbar->findChild<QAction*>(QLatin1String(entry.key), Qt::FindDirectChildrenOnly);
@@ -811,6 +821,29 @@ void FrmMenu::instrumentSettingsCommand()
 void FrmMenu::aboutCommand()
 {
     openDialog(new FrmHelp(m_state, m_platform, this));
+}
+
+void FrmMenu::networkSettingsCommand()
+{
+    auto* dialog = new FrmNetworkSetting(m_state, m_platform, this);
+    connect(dialog, &FrmNetworkSetting::saved, m_publisher.get(), &LivePublisher::reload);
+    openDialog(dialog);
+}
+
+void FrmMenu::showLinkStatus()
+{
+    // Without publishing the window has no status bar, as before there was any network.
+    if (!m_publisher->publishing()) {
+        if (m_linkStatus) statusBar()->hide();
+        return;
+    }
+    if (!m_linkStatus) {
+        m_linkStatus = new QLabel(this);
+        m_linkStatus->setObjectName(QStringLiteral("LabelLinkStatus"));
+        statusBar()->addPermanentWidget(m_linkStatus, 1);
+    }
+    statusBar()->show();
+    m_linkStatus->setText(LinkStatusText(m_state, m_publisher->snapshot()));
 }
 
 void FrmMenu::dataTransferCommand()

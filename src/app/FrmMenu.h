@@ -31,6 +31,7 @@ class AlarmValueBox;
 class Chart;
 class Grid;
 class InstrumentLink;
+class LivePublisher;
 class LiveView;
 class RecoveryRecorder;
 class SerialPort;
@@ -76,6 +77,7 @@ public:
     InstrumentLink& link() { return *m_link; }
     Chart& chart() { return *m_chart; }
     LiveView& view() { return *m_view; }
+    LivePublisher& publisher() { return *m_publisher; }
     Pointer pointer() const { return m_pointer; }
     const DesktopSettings& desktopSettings() const { return m_desktop; }
 
@@ -123,6 +125,8 @@ private:
     void measureSettingsCommand();
     void instrumentSettingsCommand();
     void aboutCommand();
+    void networkSettingsCommand();
+    void showLinkStatus();
     void dataTransferCommand();
 
     ApplicationState& m_state;
@@ -135,7 +139,9 @@ private:
     std::vector<QPointer<TarveloDialog>> m_dialogs;
     std::unique_ptr<LiveMeasurement> m_measurement;
     std::unique_ptr<RecoveryRecorder> m_recovery;
-    QTimer m_foregroundWatch;  // Timer4
+    std::unique_ptr<LivePublisher> m_publisher;
+    QLabel* m_linkStatus = nullptr;  // in the status bar, only while publishing
+    QTimer m_foregroundWatch;        // Timer4
     Pointer m_pointer = Pointer::Default;
     // The date and K-factor lines a save writes for a table that came from an opened file, which
     // keeps its own; a live measurement is dated by its first sample.
@@ -158,6 +164,7 @@ private:
     QMenu* m_menuSetting = nullptr;
     QAction* m_menuRS232C = nullptr;
     QAction* m_menuOption = nullptr;
+    QAction* m_menuNetwork = nullptr;
     QMenu* m_menuTool = nullptr;
     QAction* m_menuGraphSetting = nullptr;
     QMenu* m_menuMeasure = nullptr;

@@ -25,6 +25,9 @@ namespace {
 // Appearance fixed by the program.
 const QColor kPanelColour(2, 234, 253);
 const QColor kLegendColour(128, 128, 255);
+// The instrument's deep shades, chosen for the cyan panel, would sink into a dark one; at this
+// lightness every hue keeps 3 : 1 against the dark greys desktops use for their base.
+constexpr int kDarkPanelLightness = 190;
 // Time labels keep at least this gap between them.
 constexpr int kTimeLabelGap = 16;
 // The legend's items sit side by side, as many to a row as the chart's width has room for.
@@ -66,6 +69,12 @@ QColor Chart::PanelColour()
 QColor Chart::LegendColour()
 {
     return kLegendColour;
+}
+
+QColor Chart::DarkPanelShade(const QColor& colour)
+{
+    const QColor hsl = colour.toHsl();
+    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), kDarkPanelLightness);
 }
 
 ChartCanvas::ChartCanvas(QPainter& painter, const QCPAxis& bottom, const QCPAxis& left)
@@ -147,20 +156,16 @@ Chart::Chart(QWidget* parent)
     legendRow->setMargins(QMargins(kLegendMargin, 0, kLegendMargin, kLegendMargin));
     m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     m_plot->legend->setVisible(true);
-    followPalette();
-
     for (int k = 0; k < kSeriesCount; ++k) {
         const SeriesStyle& style = Styles()[static_cast<std::size_t>(k)];
         Series& series = m_series[static_cast<std::size_t>(k)];
         if (style.kind == SeriesKind::Bar) {
             auto* bars = new BarSeries(m_plot->xAxis, m_plot->yAxis);
             bars->setWidthFraction(kBarWidthFraction);
-            bars->setPen(QPen(style.color, style.lineWidth));
             series.plottable = bars;
             series.data = bars->data().data();
         } else {
             QCPGraph* graph = m_plot->addGraph();
-            graph->setPen(QPen(style.color, style.lineWidth));
             graph->setLineStyle(QCPGraph::lsLine);
             graph->setScatterStyle(QCPScatterStyle::ssNone);
             graph->setAdaptiveSampling(true);
@@ -169,6 +174,7 @@ Chart::Chart(QWidget* parent)
         }
         series.plottable->setSelectable(QCP::stNone);
     }
+    followPalette();  // gives the series their pens too
     rebuildLegend();
 
     m_plot->addLayer(kOverlayLayer, m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
@@ -622,6 +628,11 @@ void Chart::applyLook(bool dark)
         axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
     }
     m_plot->xAxis->setBasePen(QPen(text, 0, Qt::SolidLine, Qt::SquareCap));
+    for (int k = 0; k < kSeriesCount; ++k) {
+        const SeriesStyle& style = Styles()[static_cast<std::size_t>(k)];
+        m_series[static_cast<std::size_t>(k)].plottable->setPen(
+            QPen(dark ? DarkPanelShade(style.color) : style.color, style.lineWidth));
+    }
     requestRedraw();
 }
 

@@ -80,6 +80,8 @@ public:
     // What the series are drawn on, and the legend that names them.
     static QColor PanelColour();
     static QColor LegendColour();
+    // A series' colour on a dark desktop's panel: the same hue, light enough to stand out from it.
+    static QColor DarkPanelShade(const QColor& colour);
 
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;

@@ -336,6 +336,37 @@ TEST(ChartColours, EverySeriesStandsOutFromThePanelAndTheLegend)
     }
 }
 
+TEST_F(ChartTest, OnADarkPanelEverySeriesTakesALightShadeOfItsHueAndKeepsItAfterAnImage)
+{
+    const auto pens = [&] {
+        std::vector<QColor> colours;
+        for (int k = 0; k < Chart::kSeriesCount; ++k) colours.push_back(chart.plot().plottable(k)->pen().color());
+        return colours;
+    };
+    std::vector<QColor> instrument;
+    for (const SeriesStyle& style : Chart::Styles()) instrument.push_back(style.color);
+    ASSERT_EQ(pens(), instrument);
+
+    for (const QColor base : {QColor(25, 25, 25), QColor(45, 45, 45)}) {
+        SCOPED_TRACE(base.name().toStdString());
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, base);
+        chart.setPalette(dark);
+        ASSERT_TRUE(chart.darkLook());
+        for (int k = 0; k < Chart::kSeriesCount; ++k) {
+            const QColor pen = pens()[static_cast<std::size_t>(k)];
+            EXPECT_EQ(pen.hslHue(), instrument[static_cast<std::size_t>(k)].hslHue());
+            EXPECT_GE(Contrast(pen, base), 3.0) << pen.name().toStdString();
+        }
+        chart.renderImage(QSize(400, 300));
+        EXPECT_NE(pens(), instrument) << "the screen keeps its dark look after an image";
+    }
+    chart.setPalette(QPalette());
+    EXPECT_EQ(pens(), instrument);
+}
+
 TEST(ChartFit, TimeLabelsNeverRunIntoOneAnotherAndTheLegendStaysInside)
 {
     const struct {

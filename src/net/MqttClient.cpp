@@ -1,0 +1,297 @@
+#include "net/MqttClient.h"
+
+#include <mosquitto.h>
+
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace tarvelo {
+namespace {
+
+Q_LOGGING_CATEGORY(lcNet, "tarvelo.net", QtWarningMsg)
+
+// The CONNACK codes of MQTT 3.1.1 for a refused login: bad user name or password, not authorised.
+constexpr int kConnackBadCredentials = 4;
+constexpr int kConnackNotAuthorised = 5;
+// Beyond the keep-alive interval, which libmosquitto also gives a connection being set up.
+constexpr int kAttemptGraceSeconds = 5;
+
+void InitialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+}  // namespace
+
+MqttClient::MqttClient(MqttOptions options, MqttHandlers handlers)
+    : m_options(std::move(options)), m_handlers(std::move(handlers))
+{
+    InitialiseLibrary();
+    m_mosq = mosquitto_new(m_options.clientId.toUtf8().constData(), m_options.cleanSession, this);
+    if (!m_mosq) return;
+    mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
+    mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
+    mosquitto_publish_callback_set(m_mosq, &MqttClient::onPublish);
+    mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
+    mosquitto_log_callback_set(m_mosq, &MqttClient::onLog);
+    const BrokerAddress& broker = m_options.broker;
+    if (!broker.userName.isEmpty())
+        mosquitto_username_pw_set(m_mosq, broker.userName.toUtf8().constData(),
+                                  broker.password.isEmpty() ? nullptr : broker.password.toUtf8().constData());
+    if (m_options.will) {
+        const Publication& will = *m_options.will;
+        mosquitto_will_set(m_mosq, will.topic.constData(), static_cast<int>(will.payload.size()),
+                           will.payload.constData(), will.qos, will.retain);
+    }
+    // Every lost connection ends libmosquitto's loop (see onDisconnect); should it still reach its
+    // own reconnect, its pause is short, so joining its thread never waits long.
+    mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
+}
+
+MqttClient::~MqttClient()
+{
+    stop();
+    if (m_mosq) mosquitto_destroy(m_mosq);
+}
+
+void MqttClient::start()
+{
+    if (!m_mosq || m_watcher.joinable()) return;
+    m_watcher = std::thread([this] { watch(); });
+}
+
+void MqttClient::stop(const std::vector<Publication>& farewell, int graceMs)
+{
+    if (!m_watcher.joinable()) return;
+    std::unique_lock lock(m_mutex);
+    if (m_connected) {
+        for (const Publication& publication : farewell) {
+            int mid = 0;
+            if (mosquitto_publish(m_mosq, &mid, publication.topic.constData(),
+                                  static_cast<int>(publication.payload.size()), publication.payload.constData(),
+                                  publication.qos, publication.retain) == MOSQ_ERR_SUCCESS)
+                m_farewellMids.insert(mid);
+        }
+        m_wake.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return m_farewellMids.empty(); });
+    }
+    m_stopping = true;
+    lock.unlock();
+    m_wake.notify_all();
+    m_watcher.join();
+}
+
+std::optional<int> MqttClient::publish(const Publication& publication)
+{
+    if (!m_mosq) return std::nullopt;
+    int mid = 0;
+    const int rc =
+        mosquitto_publish(m_mosq, &mid, publication.topic.constData(), static_cast<int>(publication.payload.size()),
+                          publication.payload.constData(), publication.qos, publication.retain);
+    // Without a connection a message of QoS 1 or 2 is kept all the same and goes after the
+    // reconnect: it has its id, and its acknowledgement will come.
+    if (rc == MOSQ_ERR_SUCCESS || (rc == MOSQ_ERR_NO_CONN && publication.qos > 0)) return mid;
+    return std::nullopt;
+}
+
+bool MqttClient::subscribe(const QByteArray& pattern, int qos)
+{
+    return m_mosq && mosquitto_subscribe(m_mosq, nullptr, pattern.constData(), qos) == MOSQ_ERR_SUCCESS;
+}
+
+void MqttClient::wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_wakeRequested = true;
+    }
+    m_wake.notify_all();
+}
+
+void MqttClient::waitServing(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                             const std::function<bool()>& done)
+{
+    while (!done()) {
+        if (!m_wake.wait_until(lock, deadline, [&] { return done() || m_wakeRequested; })) return;
+        if (!m_wakeRequested) continue;
+        m_wakeRequested = false;
+        lock.unlock();
+        if (m_handlers.woken) m_handlers.woken();
+        lock.lock();
+    }
+}
+
+void MqttClient::watch()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        lock.unlock();
+        const bool running = connectAndLoop();
+        lock.lock();
+        m_loopRunning = running;
+        // An attempt that neither connects nor fails in time (a line that swallows the handshake)
+        // is given up like a failed one.
+        const auto attemptDeadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(m_options.keepAliveSeconds + kAttemptGraceSeconds);
+        const auto attemptOver = [this] { return m_stopping || m_loopEnded || !m_loopRunning || m_connackSeen; };
+        waitServing(lock, attemptDeadline, attemptOver);
+        if (!attemptOver()) m_loopEnded = true;
+        waitServing(lock, std::chrono::steady_clock::time_point::max(),
+                    [this] { return m_stopping || m_loopEnded || !m_loopRunning; });
+        if (m_stopping) break;
+        // libmosquitto's thread has ended or is ending; it is joined before it starts anew.
+        const bool wasRunning = m_loopRunning;
+        lock.unlock();
+        if (wasRunning) {
+            mosquitto_disconnect(m_mosq);
+            mosquitto_loop_stop(m_mosq, false);
+        }
+        lock.lock();
+        m_loopEnded = false;
+        m_loopRunning = false;
+        const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(nextDelaySeconds());
+        waitServing(lock, retry, [this] { return m_stopping; });
+    }
+    const bool running = m_loopRunning;
+    lock.unlock();
+    if (!running) return;
+    // A clean disconnect when connected, so the broker keeps the last will to itself.
+    mosquitto_disconnect(m_mosq);
+    mosquitto_loop_stop(m_mosq, false);
+}
+
+bool MqttClient::connectAndLoop()
+{
+    const BrokerAddress& broker = m_options.broker;
+    {
+        std::lock_guard lock(m_mutex);
+        m_connackSeen = false;
+        ++m_attempts;
+    }
+    if (broker.tls) {
+        const int rc =
+            mosquitto_tls_set(m_mosq, broker.caFile.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            changeLink(LinkState::Reconnecting, LinkProblem::CertificateRejected);
+            return false;
+        }
+    }
+    const int rc =
+        mosquitto_connect_async(m_mosq, broker.host.toUtf8().constData(), broker.port, m_options.keepAliveSeconds);
+    if (rc == MOSQ_ERR_EAI || rc == MOSQ_ERR_TLS) {
+        changeLink(LinkState::Reconnecting,
+                   rc == MOSQ_ERR_EAI ? LinkProblem::HostNotFound : LinkProblem::CertificateRejected);
+        return false;
+    }
+    // Any other failure of the first attempt is retried by the loop like a lost connection.
+    if (rc != MOSQ_ERR_SUCCESS) changeLink(LinkState::Reconnecting, LinkProblem::None);
+    return mosquitto_loop_start(m_mosq) == MOSQ_ERR_SUCCESS;
+}
+
+int MqttClient::nextDelaySeconds()
+{
+    // Called with the mutex held.
+    const int step = std::clamp(m_attempts, 1, 8);
+    return std::clamp(m_options.firstRetrySeconds << (step - 1), m_options.firstRetrySeconds,
+                      m_options.lastRetrySeconds);
+}
+
+void MqttClient::changeLink(LinkState state, LinkProblem problem)
+{
+    if (m_handlers.linkChanged) m_handlers.linkChanged(state, problem);
+}
+
+void MqttClient::onLog(mosquitto*, void* self, int level, const char* text)
+{
+    // libmosquitto tells of a failed TLS handshake only here, and its thread may end without a
+    // callback after it: the attempt is over either way.
+    if (level != MOSQ_LOG_ERR || !text || std::strstr(text, "OpenSSL Error") == nullptr) return;
+    auto* client = static_cast<MqttClient*>(self);
+    {
+        std::lock_guard lock(client->m_mutex);
+        if (client->m_stopping || client->m_connected) return;
+        client->m_loopEnded = true;
+    }
+    // libmosquitto holds its own locks here: the watcher ends the loop.
+    client->m_wake.notify_all();
+    client->changeLink(LinkState::Reconnecting, LinkProblem::CertificateRejected);
+}
+
+void MqttClient::onConnect(mosquitto*, void* self, int rc)
+{
+    auto* client = static_cast<MqttClient*>(self);
+    {
+        std::lock_guard lock(client->m_mutex);
+        client->m_connackSeen = true;
+        client->m_connected = rc == 0;
+        client->m_refusal = rc == kConnackBadCredentials || rc == kConnackNotAuthorised ? LinkProblem::LoginRefused
+                            : rc != 0                                                   ? LinkProblem::Refused
+                                                                                        : LinkProblem::None;
+        if (rc == 0) client->m_attempts = 0;
+    }
+    if (rc != 0) {
+        const bool login = rc == kConnackBadCredentials || rc == kConnackNotAuthorised;
+        qCInfo(lcNet) << "broker refused the connection, code" << rc;
+        client->changeLink(LinkState::Reconnecting, login ? LinkProblem::LoginRefused : LinkProblem::Refused);
+        return;
+    }
+    client->changeLink(LinkState::Connected, LinkProblem::None);
+    if (client->m_handlers.connected) client->m_handlers.connected();
+}
+
+void MqttClient::onDisconnect(mosquitto*, void* self, int rc)
+{
+    // loop_forever looks at errno once this returns.
+    const int error = errno;
+    qCInfo(lcNet) << "connection ended, code" << rc << "errno" << error;
+    auto* client = static_cast<MqttClient*>(self);
+    bool handshakeFailed = false;
+    bool stopping = false;
+    LinkProblem refusal = LinkProblem::None;
+    {
+        std::lock_guard lock(client->m_mutex);
+        stopping = client->m_stopping;
+        handshakeFailed = client->m_options.broker.tls && !client->m_connackSeen;
+        refusal = client->m_refusal;
+        client->m_connected = false;
+        // Our watcher makes every new attempt, with its backoff and its TLS set-up; the loop ends.
+        client->m_loopEnded = true;
+        client->m_farewellMids.clear();
+    }
+    if (!stopping) mosquitto_disconnect(client->m_mosq);
+    client->m_wake.notify_all();
+    if (!stopping) {
+        const bool tlsFailure = handshakeFailed && (rc == MOSQ_ERR_TLS || error == EPROTO || rc == MOSQ_ERR_ERRNO);
+        // A refused login stays the reason until a connection is accepted.
+        client->changeLink(LinkState::Reconnecting, tlsFailure ? LinkProblem::CertificateRejected : refusal);
+    }
+    errno = error;
+}
+
+void MqttClient::onPublish(mosquitto*, void* self, int mid)
+{
+    auto* client = static_cast<MqttClient*>(self);
+    bool farewell = false;
+    {
+        std::lock_guard lock(client->m_mutex);
+        farewell = client->m_farewellMids.erase(mid) > 0;
+    }
+    if (farewell) {
+        client->m_wake.notify_all();
+        return;
+    }
+    if (client->m_handlers.acknowledged) client->m_handlers.acknowledged(mid);
+}
+
+void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message)
+{
+    auto* client = static_cast<MqttClient*>(self);
+    if (!client->m_handlers.received || !message->topic) return;
+    client->m_handlers.received(QByteArray(message->topic),
+                                QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+}
+
+}  // namespace tarvelo
