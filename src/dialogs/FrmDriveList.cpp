@@ -47,6 +47,7 @@ QString qtPath(const QString& nativePath)
 FrmDriveList::FrmDriveList(ApplicationState& state, Platform& platform, QWidget* optionDialog, VolumeCatalog& volumes)
     : TarveloDialog(state, platform, optionDialog), m_volumes(volumes)
 {
+    setObjectName(QStringLiteral("FrmDriveList"));
     buildLayout();
     applyCaptions();
     load();

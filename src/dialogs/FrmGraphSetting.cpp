@@ -33,6 +33,7 @@ constexpr int kFrameOfBox[] = {0, 0, 1, 1, 1, 1, 2, 2, 2};
 FrmGraphSetting::FrmGraphSetting(ApplicationState& state, Platform& platform, QWidget* mainWindow)
     : TarveloDialog(state, platform, mainWindow)
 {
+    setObjectName(QStringLiteral("FrmGraphSetting"));
     buildLayout();
     applyCaptions();
     for (int box = 0; box < kBoxes; ++box) m_copy[box] = flag(box);

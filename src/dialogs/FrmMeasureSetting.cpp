@@ -47,6 +47,7 @@ void rewrite(QLineEdit* field, const QString& text)
 FrmMeasureSetting::FrmMeasureSetting(ApplicationState& state, Platform& platform, QWidget* mainWindow)
     : TarveloDialog(state, platform, mainWindow)
 {
+    setObjectName(QStringLiteral("FrmMeasureSetting"));
     buildLayout();
     applyCaptions();
     m_copy = {m_state.MeasureNumber,         m_state.MeasureTime_Hour,        m_state.MeasureTime_Minute,

@@ -47,6 +47,7 @@ bool isBadFolderName(const QString& folder)
 FrmOption::FrmOption(ApplicationState& state, Platform& platform, QWidget* mainWindow, VolumeCatalog& volumes)
     : TarveloDialog(state, platform, mainWindow), m_volumes(volumes)
 {
+    setObjectName(QStringLiteral("FrmOption"));
     buildLayout();
     applyCaptions();
     m_copy = m_state.DefaultFolder;

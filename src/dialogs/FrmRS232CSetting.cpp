@@ -39,6 +39,7 @@ QString portName(int number)
 FrmRS232CSetting::FrmRS232CSetting(ApplicationState& state, Platform& platform, QWidget* mainWindow, PortCatalog& ports)
     : TarveloDialog(state, platform, mainWindow), m_ports(ports)
 {
+    setObjectName(QStringLiteral("FrmRS232CSetting"));
     buildLayout();
     applyCaptions();
     m_copy = {m_state.RsPort, m_state.RsSpeed, m_state.RsDataBit, m_state.RsParity, m_state.RsStopBit, m_state.RsFlow};
