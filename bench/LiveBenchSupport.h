@@ -3,6 +3,7 @@
 // What the live-measurement benchmarks share: quiet platform services, the main window set up for a
 // measurement, process times, and the report line.
 
+#include "BenchServices.h"
 #include "common/ApplicationState.h"
 #include "app/FrmMenu.h"
 #include "platform/Clock.h"
@@ -26,23 +27,6 @@
 
 namespace tarvelo::bench {
 
-// A message box during a benchmark is a failure of the run; it is printed, not shown.
-class PrintedMessages final : public MessageService {
-public:
-    MsgAnswer answer(const MessageRequest& request) override
-    {
-        std::fprintf(stderr, "message: %s\n", request.text.toLocal8Bit().constData());
-        ++shown;
-        return MsgAnswer::No;
-    }
-    int shown = 0;
-};
-
-class NoFileDialogs final : public FileDialogService {
-public:
-    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 // The main window in a private application folder, set up for a measurement of count samples at
 // one second, in run mode on COM1 or in debug mode.
 struct LiveSetup {
@@ -63,7 +47,7 @@ struct LiveSetup {
 
     QTemporaryDir folder;
     ApplicationState state;
-    PrintedMessages messages;
+    PrintedMessages messages{"message", MsgAnswer::No};
     NoFileDialogs fileDialogs;
     SystemClock clock;
     FixedLocaleSource locale;

@@ -1,5 +1,7 @@
 #include "LongDataFile.h"
 
+#include "BenchServices.h"
+
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "platform/Clock.h"
@@ -16,23 +18,6 @@
 #include <cstdio>
 
 namespace tarvelo::bench {
-namespace {
-
-class PrintedMessages final : public MessageService {
-public:
-    MsgAnswer answer(const MessageRequest& request) override
-    {
-        std::fprintf(stderr, "bench: %s\n", request.text.toLocal8Bit().constData());
-        return MsgAnswer::Ok;
-    }
-};
-
-class NoFileDialogs final : public FileDialogService {
-public:
-    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
-};
-
-}  // namespace
 
 QString WriteLongDataFile(const QString& folder, const QString& name)
 {
@@ -61,7 +46,7 @@ QString WriteDataFile(const QString& folder, const QString& name, int samples)
         table.RelativeIntegratedData[n] = relativeSum;
         table.MassIntegratedData[n] = massSum / 60;
     }
-    PrintedMessages messages;
+    PrintedMessages messages{"bench"};
     NoFileDialogs fileDialogs;
     SystemClock clock;
     FixedLocaleSource locale;

@@ -1,6 +1,7 @@
 // The instrument waits must sleep in the event loop: a "N" exchange against an instrument that
 // never answers lasts about a second and a half, and should cost the processor next to nothing.
 
+#include "BenchServices.h"
 #include "SimulatorProcess.h"
 #include "common/ApplicationState.h"
 #include "link/InstrumentLink.h"
@@ -27,20 +28,6 @@ using namespace tarvelo;
 namespace {
 
 constexpr double kTargetCpuShare = 2.0;  // percent of the wall time
-
-class NoMessages final : public MessageService {
-public:
-    MsgAnswer answer(const MessageRequest& request) override
-    {
-        std::fprintf(stderr, "bench_link: %s\n", request.text.toLocal8Bit().constData());
-        return MsgAnswer::Ok;
-    }
-};
-
-class NoFileDialogs final : public FileDialogService {
-public:
-    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
-};
 
 double CpuSeconds()
 {
@@ -72,8 +59,8 @@ int main(int argc, char** argv)
     }
     qputenv("TARVELO_COM1", QFile::encodeName(simulator.device()));
 
-    NoMessages messages;
-    NoFileDialogs fileDialogs;
+    bench::PrintedMessages messages{"bench_link"};
+    bench::NoFileDialogs fileDialogs;
     SystemClock clock;
     FixedLocaleSource locale;
     Platform platform{messages, fileDialogs, clock, locale};

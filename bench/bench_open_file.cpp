@@ -1,5 +1,6 @@
 // Opening the longest measurement file as the main window's Open command does: the file read into
 // the measurement table, checked and drawn on the chart, every sample in the table, and both on screen.
+#include "BenchServices.h"
 #include "LongDataFile.h"
 
 #include "common/ApplicationState.h"
@@ -35,22 +36,6 @@ constexpr int kRounds = 9;
 constexpr double kBudgetMs = 50;
 const char kFigure[] = "open and draw a 65500-sample file (median)";
 
-class CountedMessages final : public MessageService {
-public:
-    MsgAnswer answer(const MessageRequest& request) override
-    {
-        ++shown;
-        std::fprintf(stderr, "bench_open_file: %s\n", request.text.toLocal8Bit().constData());
-        return MsgAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoFileDialogs final : public FileDialogService {
-public:
-    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -64,8 +49,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    CountedMessages messages;
-    NoFileDialogs fileDialogs;
+    bench::PrintedMessages messages{"bench_open_file"};
+    bench::NoFileDialogs fileDialogs;
     SystemClock clock;
     FixedLocaleSource locale;
     Platform platform{messages, fileDialogs, clock, locale};

@@ -1,5 +1,6 @@
 // Reading the longest measurement file into the measurement table, against the floor: the same bytes
 // read from the file and every number field converted by a bare std::from_chars loop, run in turn.
+#include "BenchServices.h"
 #include "LongDataFile.h"
 
 #include "common/ApplicationState.h"
@@ -30,22 +31,6 @@ constexpr int kRounds = 15;
 constexpr double kTargetRatio = 2.0;
 constexpr int kHeaderLines = 5;
 const char kFigure[] = "parse a 65500-sample file in process (median) vs a bare from_chars loop";
-
-class CountedMessages final : public MessageService {
-public:
-    MsgAnswer answer(const MessageRequest& request) override
-    {
-        ++shown;
-        std::fprintf(stderr, "bench_parse: %s\n", request.text.toLocal8Bit().constData());
-        return MsgAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoFileDialogs final : public FileDialogService {
-public:
-    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
-};
 
 // The floor: the file's bytes, split at the line ends and commas, every field after the time of day
 // converted. Returns the number of samples, or -1 when a number did not convert.
@@ -96,8 +81,8 @@ int main(int argc, char** argv)
         std::printf("BENCH|%s|<=%gx floor|file not written|MISSED\n", kFigure, kTargetRatio);
         return 0;
     }
-    CountedMessages messages;
-    NoFileDialogs fileDialogs;
+    bench::PrintedMessages messages{"bench_parse"};
+    bench::NoFileDialogs fileDialogs;
     SystemClock clock;
     FixedLocaleSource locale;
     Platform platform{messages, fileDialogs, clock, locale};

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tarvelo {
 
@@ -25,6 +26,15 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     row->addStretch(1);
     for (QPushButton* button : buttons) row->addWidget(button);
     return row;
+}
+
+void LayOutFormAndButtons(QWidget* dialog, QLayout* form, std::initializer_list<QPushButton*> buttons)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(ButtonRow(buttons));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void ConnectOkCancel(QWidget* dialog, QPushButton* ok, QPushButton* cancel, bool& accepted)

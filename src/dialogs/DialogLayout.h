@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 class QHBoxLayout;
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -23,5 +24,8 @@ void ConnectOkCancel(QWidget* dialog, QPushButton* ok, QPushButton* cancel, bool
 
 // The buttons of a dialog, right-aligned in one row.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+
+// A settings form above its button row, the dialog as large as they need and no larger.
+void LayOutFormAndButtons(QWidget* dialog, QLayout* form, std::initializer_list<QPushButton*> buttons);
 
 }  // namespace tarvelo

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -102,11 +101,7 @@ void FrmMeasureSetting::buildLayout()
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addLayout(ButtonRow({m_ok, m_cancel}));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutFormAndButtons(this, grid, {m_ok, m_cancel});
 }
 
 void FrmMeasureSetting::applyCaptions()

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSysInfo>
-#include <QVBoxLayout>
 
 namespace tarvelo {
 namespace {
@@ -76,14 +75,10 @@ void FrmNetworkSetting::buildLayout()
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
 
-    m_ok = NewDialogButton(this, QStringLiteral("Command1"));
+    m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addLayout(ButtonRow({m_ok, m_cancel}));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutFormAndButtons(this, grid, {m_ok, m_cancel});
 }
 
 void FrmNetworkSetting::applyCaptions()

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tarvelo {
 namespace {
@@ -71,11 +70,7 @@ void FrmRS232CSetting::buildLayout()
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
     ConnectOkCancel(this, m_ok, m_cancel, m_accepted);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addLayout(ButtonRow({m_ok, m_cancel}));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutFormAndButtons(this, grid, {m_ok, m_cancel});
 }
 
 void FrmRS232CSetting::applyCaptions()
