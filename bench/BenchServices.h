@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/FileDialog.h"
+#include "platform/LocaleSource.h"
 #include "platform/MessageBox.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 
@@ -32,6 +35,16 @@ private:
 class NoFileDialogs final : public FileDialogService {
 public:
     std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The services a benchmark runs with: the system's clock, a fixed locale and the two quiet stand-ins.
+struct BenchPlatform {
+    explicit BenchPlatform(const char* benchmark, MsgAnswer reply = MsgAnswer::Ok) : messages(benchmark, reply) {}
+    PrintedMessages messages;
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    FixedLocaleSource locale;
+    Platform platform{messages, fileDialogs, clock, locale};
 };
 
 }  // namespace tarvelo::bench

@@ -6,10 +6,6 @@
 #include "BenchServices.h"
 #include "common/ApplicationState.h"
 #include "app/FrmMenu.h"
-#include "platform/Clock.h"
-#include "platform/FileDialog.h"
-#include "platform/LocaleSource.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -47,11 +43,8 @@ struct LiveSetup {
 
     QTemporaryDir folder;
     ApplicationState state;
-    PrintedMessages messages{"message", MsgAnswer::No};
-    NoFileDialogs fileDialogs;
-    SystemClock clock;
-    FixedLocaleSource locale;
-    Platform platform{messages, fileDialogs, clock, locale};
+    BenchPlatform services{"message", MsgAnswer::No};
+    Platform& platform = services.platform;
     std::unique_ptr<FrmMenu> window;
 };
 

@@ -4,10 +4,6 @@
 
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
-#include "platform/Clock.h"
-#include "platform/FileDialog.h"
-#include "platform/LocaleSource.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -46,11 +42,8 @@ QString WriteDataFile(const QString& folder, const QString& name, int samples)
         table.RelativeIntegratedData[n] = relativeSum;
         table.MassIntegratedData[n] = massSum / 60;
     }
-    PrintedMessages messages{"bench"};
-    NoFileDialogs fileDialogs;
-    SystemClock clock;
-    FixedLocaleSource locale;
-    Platform platform{messages, fileDialogs, clock, locale};
+    BenchPlatform services{"bench"};
+    Platform& platform = services.platform;
     const QString path = QDir(folder).filePath(name);
     if (!SaveDataFile(state, platform, path, QStringLiteral("2019/05/10"), QStringLiteral("1.3"), samples,
                       SevenColumnLayout))

@@ -6,10 +6,6 @@
 #include "common/ApplicationState.h"
 #include "link/InstrumentLink.h"
 #include "link/RS232C.h"
-#include "platform/Clock.h"
-#include "platform/FileDialog.h"
-#include "platform/LocaleSource.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/SerialPort.h"
 
@@ -59,11 +55,8 @@ int main(int argc, char** argv)
     }
     qputenv("TARVELO_COM1", QFile::encodeName(simulator.device()));
 
-    bench::PrintedMessages messages{"bench_link"};
-    bench::NoFileDialogs fileDialogs;
-    SystemClock clock;
-    FixedLocaleSource locale;
-    Platform platform{messages, fileDialogs, clock, locale};
+    bench::BenchPlatform services{"bench_link"};
+    Platform& platform = services.platform;
     ApplicationState state;
     state.AppPath = dir.path();
     state.ProgMode = kTrue;

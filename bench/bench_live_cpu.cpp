@@ -53,6 +53,6 @@ int main(int argc, char** argv)
     const double percent = 100 * cpu / wall;
     std::fprintf(stderr, "bench_live_cpu: %d samples in %.1f s, %.3f s of processor time\n", samples, wall, cpu);
     Report("CPU of a 1 s live measurement, share of one core", "< 1 %", percent, "%",
-           percent < kTargetPercent && samples > 0 && setup.messages.shown == 0);
+           percent < kTargetPercent && samples > 0 && setup.services.messages.shown == 0);
     return 0;
 }

@@ -86,6 +86,6 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "bench_live_latency: %zu rows, fastest %.2f ms, slowest %.2f ms\n", latencies.size(),
                  latencies.front(), latencies.back());
     Report("last byte of a record to its row in the grid (median)", "< 50 ms", median, "ms",
-           median < kTargetMs && static_cast<int>(latencies.size()) == samples && setup.messages.shown == 0);
+           median < kTargetMs && static_cast<int>(latencies.size()) == samples && setup.services.messages.shown == 0);
     return 0;
 }

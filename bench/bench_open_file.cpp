@@ -12,11 +12,7 @@
 #include "measure/LiveView.h"
 #include "measure/MeasurementTableModel.h"
 #include "platform/Chart.h"
-#include "platform/Clock.h"
-#include "platform/FileDialog.h"
 #include "platform/Grid.h"
-#include "platform/LocaleSource.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -49,15 +45,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    bench::PrintedMessages messages{"bench_open_file"};
-    bench::NoFileDialogs fileDialogs;
-    SystemClock clock;
-    FixedLocaleSource locale;
-    Platform platform{messages, fileDialogs, clock, locale};
+    bench::BenchPlatform services{"bench_open_file"};
+    Platform& platform = services.platform;
     ApplicationState state;
     state.AppPath = dir.path();
     SetAllDefaults(state, platform);
-    LoadDateFormat(state, locale, clock);
+    LoadDateFormat(state, services.locale, services.clock);
 
     // The main window's chart above its table.
     QWidget window;
@@ -68,7 +61,7 @@ int main(int argc, char** argv)
     layout->addWidget(grid, 1);
     window.resize(1200, 900);
     LiveView view(state, *chart, *grid);
-    ApplyChartLayout(state, *chart, *grid, clock);
+    ApplyChartLayout(state, *chart, *grid, services.clock);
     window.show();
     QCoreApplication::processEvents();
 
@@ -84,7 +77,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         grid->viewport()->repaint();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        complete = complete && messages.shown == 0 && chart->redrawCount() > redrawsBefore &&
+        complete = complete && services.messages.shown == 0 && chart->redrawCount() > redrawsBefore &&
                    chart->pointCount(LiveView::kMassSeries) == kLongSamples && grid->rowCount() == kLongSamples &&
                    view.tableModel().shownRows() == kLongSamples;
         if (round > 0) times.push_back(ms);

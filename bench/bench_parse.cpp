@@ -5,10 +5,6 @@
 
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
-#include "platform/Clock.h"
-#include "platform/FileDialog.h"
-#include "platform/LocaleSource.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -81,11 +77,8 @@ int main(int argc, char** argv)
         std::printf("BENCH|%s|<=%gx floor|file not written|MISSED\n", kFigure, kTargetRatio);
         return 0;
     }
-    bench::PrintedMessages messages{"bench_parse"};
-    bench::NoFileDialogs fileDialogs;
-    SystemClock clock;
-    FixedLocaleSource locale;
-    Platform platform{messages, fileDialogs, clock, locale};
+    bench::BenchPlatform services{"bench_parse"};
+    Platform& platform = services.platform;
 
     std::vector<double> ours;
     std::vector<double> floor;
@@ -97,7 +90,7 @@ int main(int argc, char** argv)
         const double ourMs =
             TimeMs([&] { return LoadDataFile(state, platform, path) && state.Table.DataCount == kLongSamples; });
         const double floorMs = TimeMs([&] { return BareParse(path, sum) == kLongSamples; });
-        failed = failed || ourMs < 0 || floorMs < 0 || messages.shown != 0;
+        failed = failed || ourMs < 0 || floorMs < 0 || services.messages.shown != 0;
         if (round == 0) continue;
         ours.push_back(ourMs);
         floor.push_back(floorMs);
