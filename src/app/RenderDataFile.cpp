@@ -114,7 +114,7 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     // Past the checks the times are in the time line, and once the chart holds its points the table is
     // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
     // image shows get their points.
-    std::vector<QString>().swap(state.Table.TimeData);
+    std::vector<TimeText>().swap(state.Table.TimeData);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
     if (!WriteChartImage(chart, request.output, request.format, request.size)) {

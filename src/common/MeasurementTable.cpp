@@ -5,7 +5,7 @@ namespace tarvelo {
 void MeasurementTable::Allocate(qint32 n)
 {
     const auto size = static_cast<std::size_t>(n) + 1;
-    TimeData.assign(size, QString());
+    TimeData.assign(size, TimeText());
     RelativeCData.assign(size, 0.0);
     MassCData.assign(size, 0.0);
     MassTWAData.assign(size, 0.0);

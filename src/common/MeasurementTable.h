@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TimeText.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,7 +12,7 @@ namespace tarvelo {
 // Samples of the current live measurement, stored-data record or opened file. Every array runs
 // from 0 to N; entry 0 stays empty because the running sums of sample 1 start from it.
 struct MeasurementTable {
-    std::vector<QString> TimeData;
+    std::vector<TimeText> TimeData;
     std::vector<double> RelativeCData;
     std::vector<double> MassCData;
     std::vector<double> MassTWAData;

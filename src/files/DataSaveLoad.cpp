@@ -174,7 +174,7 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
 void sizeSampleArrays(MeasurementTable& table, qint32 n)
 {
     const auto size = static_cast<std::size_t>(n) + 1;
-    table.TimeData.assign(size, QString());
+    table.TimeData.assign(size, TimeText());
     for (const Column& column : kSevenColumns) {
         if (column.values) (table.*column.values).assign(size, 0.0);
     }
@@ -225,9 +225,7 @@ bool readSample(MeasurementTable& table, Columns columns, CsvFields& fields, qin
         if (!field) return false;
         switch (column.read) {
             case Read::Text:
-                table.TimeData[i] = isAscii(*field)
-                                        ? QString::fromLatin1(field->data(), static_cast<qsizetype>(field->size()))
-                                        : decoded(*field);
+                table.TimeData[i] = isAscii(*field) ? TimeText::fromLatin1(*field) : TimeText(decoded(*field));
                 break;
             case Read::Lenient:
                 (table.*column.values)[i] = LenientNumber(*field, true);

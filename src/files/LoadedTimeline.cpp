@@ -109,12 +109,11 @@ bool inClockRange(double hours, double minutes, double seconds)
 // The time of day of a sample as a fraction of a day; nothing when its fields are out of range.
 // The fields are read leniently, so an empty one counts as 0; the user's own time rules come first
 // because they also know the AM/PM words.
-std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& localeSeparator,
-                                      const LocaleSource& locale)
+std::optional<double> loadedTimeOfDay(QStringView timeText, const QString& localeSeparator, const LocaleSource& locale)
 {
     // The instrument writes its times with ":", whatever the user's separator is.
-    const QString separator =
-        !localeSeparator.isEmpty() && timeText.contains(localeSeparator) ? localeSeparator : QStringLiteral(":");
+    const QStringView separator =
+        !localeSeparator.isEmpty() && timeText.contains(localeSeparator) ? QStringView(localeSeparator) : u":";
     if (separator.size() == 1)
         if (const auto time = plainTime(timeText, separator.front())) {
             if (!time->twoSeparators || !inClockRange(time->hours, time->minutes, time->seconds)) return std::nullopt;
@@ -123,15 +122,16 @@ std::optional<double> loadedTimeOfDay(const QString& timeText, const QString& lo
     const qsizetype p1 = timeText.indexOf(separator);
     const qsizetype p2 = p1 < 0 ? -1 : timeText.indexOf(separator, p1 + separator.size());
     if (p1 < 0 || p2 < 0) return std::nullopt;
-    const double hours = LenientNumber(QStringView(timeText).left(p1));
-    const double minutes = LenientNumber(QStringView(timeText).mid(p1 + separator.size(), p2 - p1 - separator.size()));
-    const double seconds = LenientNumber(QStringView(timeText).mid(p2 + separator.size(), 2));
+    const double hours = LenientNumber(timeText.left(p1));
+    const double minutes = LenientNumber(timeText.mid(p1 + separator.size(), p2 - p1 - separator.size()));
+    const double seconds = LenientNumber(timeText.mid(p2 + separator.size(), 2));
     if (!inClockRange(hours, minutes, seconds)) return std::nullopt;
     // Digits and separators alone read as the fields above, which keeps a long file quick to open;
     // other texts (an AM/PM word) go to the user's rules, whose reading stands in only when it keeps
     // the minutes and seconds found above.
     if (!digitsAndSeparatorsOnly(timeText, separator))
-        if (const auto time = locale.readTime(timeText); time && time->minute() == minutes && time->second() == seconds)
+        if (const auto time = locale.readTime(timeText.toString());
+            time && time->minute() == minutes && time->second() == seconds)
             return ToDayFraction(*time);
     return (hours * 3600 + minutes * 60 + seconds) / 86400;
 }
@@ -151,10 +151,10 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
     std::vector<double> timeOfDay;
     timeOfDay.reserve(static_cast<std::size_t>(count));
     for (qint32 i = 1; i <= count; ++i) {
-        const QString& text = table.TimeData[static_cast<std::size_t>(i)];
+        const QStringView text = table.TimeData[static_cast<std::size_t>(i)].view();
         const auto value = loadedTimeOfDay(text, timeSeparator, locale);
         if (!value) {
-            timeline.problem = LoadedDataProblem{kStrTimeProblem, text};
+            timeline.problem = LoadedDataProblem{kStrTimeProblem, text.toString()};
             return timeline;
         }
         timeOfDay.push_back(*value);

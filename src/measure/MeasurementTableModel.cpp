@@ -43,7 +43,7 @@ QString MeasurementTableModel::cellText(int row, int column) const
     const auto i = static_cast<std::size_t>(row);
     switch (column) {
         case 1:
-            return m_table.TimeData[i];
+            return m_table.TimeData[i].toString();
         case 2:
             return GeneralNumberForm(m_table.RelativeCData[i]);
         case 3:
