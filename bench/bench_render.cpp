@@ -28,7 +28,7 @@ using namespace tarvelo::bench;
 
 namespace {
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 21;
 constexpr int kWidth = 1200;
 constexpr int kHeight = 700;
 constexpr double kPointsPerInch = 72;

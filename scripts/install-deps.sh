@@ -11,7 +11,7 @@ packages=(
   qt6-l10n-tools libgl-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
   libgtest-dev googletest
-  fonts-ipafont-gothic fontconfig
+  fonts-ipafont-gothic fontconfig libfontconfig-dev
   qt6-qpa-plugins
   gnuplot-nox
   qcoro-qt6-dev libpng-dev qt6-translations-l10n

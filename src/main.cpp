@@ -5,6 +5,7 @@
 #include "dialogs/AppIcon.h"
 #include "i18n/LanguageFonts.h"
 #include "platform/Clock.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocaleSource.h"
 #include "platform/WidgetServices.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -23,11 +25,14 @@ int main(int argc, char** argv)
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
     // A batch render needs no display and no window; it also runs while the program is open.
     const bool render = tarvelo::PrepareRender(arguments);
+    // Read while the application object is built and the file is read, not at the chart's first text.
+    std::optional<tarvelo::FontConfigWarmUp> fonts;
+    if (render) fonts.emplace();
 
     QApplication app(argc, argv);
     if (render) {
         QTextStream err(stderr);
-        const int exitCode = tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err);
+        const int exitCode = tarvelo::RunRender(tarvelo::ParseCommandLine(arguments), err, *fonts);
         // The image is written and closed: unloading the fonts and plugins would only keep a batch waiting.
         err.flush();
         std::fflush(nullptr);

@@ -13,6 +13,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/PngFile.h"
@@ -99,9 +100,10 @@ bool WriteVector(Chart& chart, const QString& path, const QSize& size)
 // draws. A file that cannot be loaded, or that the view refuses, gives no image at all: a chart of
 // half a file would pass for the whole measurement in a report.
 int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& messages, const RenderRequest& request,
-                   QTextStream& err)
+                   QTextStream& err, FontConfigWarmUp* fonts)
 {
     if (!LoadDataFile(state, platform, request.input)) return kRenderFailed;
+    if (fonts) fonts->wait();
     RegisterFontSubstitutions();
     Chart chart;
     // The chart is never on screen: its drawing stays held until the image is drawn, so the points
@@ -124,26 +126,8 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     return kRenderDone;
 }
 
-}  // namespace
-
-bool PrepareRender(const QStringList& arguments)
-{
-    if (!ParseCommandLine(arguments).renderAsked()) return false;
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    return true;
-}
-
-int RunRender(const CommandLineOptions& options, QTextStream& err)
-{
-    SystemLocaleSource locale;
-    return RunRender(options, err, locale);
-}
-
-int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)
+int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale,
+                       FontConfigWarmUp* fonts)
 {
     if (!options.render) {
         err << kProgramName << ": "
@@ -159,7 +143,31 @@ int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource&
     Platform platform{messages, fileDialogs, clock, locale};
     ApplicationState state;
     ReadStartupSettings(state, platform);
-    return RenderDataFile(state, platform, messages, request, err);
+    return RenderDataFile(state, platform, messages, request, err, fonts);
+}
+
+}  // namespace
+
+bool PrepareRender(const QStringList& arguments)
+{
+    if (!ParseCommandLine(arguments).renderAsked()) return false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    return true;
+}
+
+int RunRender(const CommandLineOptions& options, QTextStream& err, FontConfigWarmUp& fonts)
+{
+    SystemLocaleSource locale;
+    return RunRequestedRender(options, err, locale, &fonts);
+}
+
+int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)
+{
+    return RunRequestedRender(options, err, locale, nullptr);
 }
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)

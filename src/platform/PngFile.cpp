@@ -18,7 +18,7 @@ namespace tarvelo {
 namespace {
 
 constexpr int kDeflateLevel = 1;
-constexpr int kMostBands = 4;
+constexpr int kMostBands = 8;
 constexpr int kFewestRowsPerBand = 64;
 // zlib's header for a deflate stream with a 32 KB window at the fastest level.
 constexpr unsigned char kZlibHeader[] = {0x78, 0x01};

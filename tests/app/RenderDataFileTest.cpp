@@ -450,7 +450,11 @@ TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
     ASSERT_TRUE(drawn.waitForFinished(30000));
     EXPECT_EQ(drawn.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(drawn.exitCode(), kRenderDone) << drawn.readAllStandardError().toStdString();
-    EXPECT_EQ(QImage(out(".png")).size(), QSize(1200, 700));
+    // The process reads the fonts on a thread of its own while it starts; the texts come out the same.
+    const QImage reference = ChartOfTheWindow(env, in(), QSize(1200, 700));
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(QImage(out(".png")).convertToFormat(QImage::Format_RGB32),
+              reference.convertToFormat(QImage::Format_RGB32));
 
     WriteAll(in(), SevenColumnFile("2019/05/10", "4"));
     QProcess refused;
