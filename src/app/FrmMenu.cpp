@@ -864,3 +864,5 @@ void FrmMenu::dataTransferCommand()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmMenu.cpp"

@@ -52,3 +52,5 @@ bool AskRunningCopyToShow(const QString& name)
 }
 
 }  // namespace tarvelo
+
+#include "moc_ShowRequest.cpp"

@@ -129,3 +129,5 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
 }
 
 }  // namespace tarvelo
+
+#include "moc_StartUp.cpp"

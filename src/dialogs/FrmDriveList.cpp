@@ -214,3 +214,5 @@ void FrmDriveList::onClosing()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmDriveList.cpp"

@@ -134,3 +134,5 @@ void FrmGraphSetting::onClosing()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmGraphSetting.cpp"

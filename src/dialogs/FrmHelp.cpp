@@ -166,3 +166,5 @@ void FrmHelp::showCredits()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmHelp.cpp"

@@ -193,3 +193,5 @@ void FrmMeasureSetting::onClosing()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmMeasureSetting.cpp"

@@ -187,3 +187,5 @@ bool FrmNetworkSetting::canClose()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmNetworkSetting.cpp"

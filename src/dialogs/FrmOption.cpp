@@ -242,3 +242,5 @@ void FrmOption::onClosing()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmOption.cpp"

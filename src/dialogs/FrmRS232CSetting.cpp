@@ -164,3 +164,5 @@ void FrmRS232CSetting::onClosing()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmRS232CSetting.cpp"

@@ -150,3 +150,5 @@ void FrmSecretform::tick()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmSecretform.cpp"

@@ -141,3 +141,5 @@ void TarveloDialog::reject()
 }
 
 }  // namespace tarvelo
+
+#include "moc_TarveloDialog.cpp"

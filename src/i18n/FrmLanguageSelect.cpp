@@ -98,3 +98,5 @@ void FrmLanguageSelect::closeEvent(QCloseEvent* event)
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmLanguageSelect.cpp"

@@ -437,3 +437,5 @@ void FrmDataRead::clearStatus()
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmDataRead.cpp"

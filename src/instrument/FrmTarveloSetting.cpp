@@ -691,3 +691,5 @@ void FrmTarveloSetting::showSetupError(int stringId)
 }
 
 }  // namespace tarvelo
+
+#include "moc_FrmTarveloSetting.cpp"

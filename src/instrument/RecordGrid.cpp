@@ -132,3 +132,5 @@ void RecordGrid::mouseReleaseEvent(QMouseEvent* event)
 }
 
 }  // namespace tarvelo
+
+#include "moc_RecordGrid.cpp"

@@ -284,3 +284,5 @@ bool StoredDataReader::SaveRecord(const RecordHeader& header, const QString& pat
 }
 
 }  // namespace tarvelo
+
+#include "moc_StoredDataReader.cpp"

@@ -65,3 +65,5 @@ void UpDownControl::updateButtons()
 }
 
 }  // namespace tarvelo
+
+#include "moc_UpDownControl.cpp"

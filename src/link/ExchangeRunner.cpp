@@ -58,3 +58,5 @@ void ExchangeRunner::setBusy(bool busy)
 }
 
 }  // namespace tarvelo
+
+#include "moc_ExchangeRunner.cpp"

@@ -244,3 +244,5 @@ void InstrumentLink::WriteErrorLog(const QString& commandName, const QByteArray&
 }
 
 }  // namespace tarvelo
+
+#include "moc_InstrumentLink.cpp"

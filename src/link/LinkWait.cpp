@@ -83,3 +83,5 @@ void LinkWait::end(WaitResult result)
 }
 
 }  // namespace tarvelo
+
+#include "moc_LinkWait.cpp"

@@ -87,3 +87,5 @@ void AlarmValueBox::keyPressEvent(QKeyEvent* event)
 }
 
 }  // namespace tarvelo
+
+#include "moc_AlarmValueBox.cpp"

@@ -395,3 +395,5 @@ void LiveMeasurement::emitImagesIfChanged(const AlarmImages& before)
 }
 
 }  // namespace tarvelo
+
+#include "moc_LiveMeasurement.cpp"

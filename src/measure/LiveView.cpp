@@ -189,3 +189,5 @@ void LiveView::guardView()
 }
 
 }  // namespace tarvelo
+
+#include "moc_LiveView.cpp"

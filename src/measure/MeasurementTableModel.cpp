@@ -70,3 +70,5 @@ Qt::Alignment MeasurementTableModel::cellAlignment(int column) const
 }
 
 }  // namespace tarvelo
+
+#include "moc_MeasurementTableModel.cpp"

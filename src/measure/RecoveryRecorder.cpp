@@ -70,3 +70,5 @@ void RecoveryRecorder::reportFailure(const QString& what)
 }
 
 }  // namespace tarvelo
+
+#include "moc_RecoveryRecorder.cpp"

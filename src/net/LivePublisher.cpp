@@ -168,3 +168,5 @@ void LivePublisher::onLinkChanged()
 }
 
 }  // namespace tarvelo
+
+#include "moc_LivePublisher.cpp"

@@ -744,3 +744,5 @@ bool Chart::writeSvg(QIODevice& device, const QSize& size)
 }
 
 }  // namespace tarvelo
+
+#include "moc_Chart.cpp"

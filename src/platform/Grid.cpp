@@ -96,3 +96,5 @@ void Grid::fitRowHeight()
 }
 
 }  // namespace tarvelo
+
+#include "moc_Grid.cpp"

@@ -81,3 +81,5 @@ void GridModel::rowsChanged(int firstRow, int lastRow)
 }
 
 }  // namespace tarvelo
+
+#include "moc_GridModel.cpp"

@@ -87,3 +87,5 @@ void PictureBox::dropEvent(QDropEvent* event)
 }
 
 }  // namespace tarvelo
+
+#include "moc_PictureBox.cpp"

@@ -262,3 +262,5 @@ void SerialPort::onError(QSerialPort::SerialPortError error)
 }
 
 }  // namespace tarvelo
+
+#include "moc_SerialPort.cpp"

@@ -76,3 +76,5 @@ void TerminationSignals::onPipeReadable() {}
 #endif
 
 }  // namespace tarvelo
+
+#include "moc_TerminationSignals.cpp"
