@@ -20,9 +20,13 @@
 #include "platform/SaveFile.h"
 #include "platform/SystemLocaleSource.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tarvelo {
 namespace {
@@ -168,6 +172,19 @@ int RunRender(const CommandLineOptions& options, QTextStream& err, FontConfigWar
 int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)
 {
     return RunRequestedRender(options, err, locale, nullptr);
+}
+
+void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
+{
+    // Read while the application object is built and the file is read, not at the chart's first text.
+    FontConfigWarmUp fonts;
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    const int exitCode = RunRender(ParseCommandLine(arguments), err, fonts);
+    // Unloading the fonts and plugins would only keep a batch waiting.
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)

@@ -21,6 +21,11 @@ inline constexpr int kRenderUsage = 2;   // the command line is wrong
 // no Qt platform has been chosen, Qt is set to draw offscreen.
 bool PrepareRender(const QStringList& arguments);
 
+// For main(), when PrepareRender said yes: the whole render as a process, from the application object
+// to the exit, which comes as soon as the image is written and closed. The fonts are read on a
+// thread of their own from the start.
+[[noreturn]] void RunRenderProcess(int argc, char** argv, const QStringList& arguments);
+
 // Draws the chart of a data file as the main window shows it after Open, without a window: reads
 // the settings and the language choice from the application folder as start-up does, opens the file
 // and writes the chart to the image of the request. Needs a QApplication. Everything the user would
