@@ -100,14 +100,28 @@ bool WriteVector(Chart& chart, const QString& path, const QSize& size)
     return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && CommitSaveFile(file);
 }
 
+// A render run as a process of its own: its fonts are read ahead, and it ends the moment its image is
+// written and closed, since taking down the chart, its points and the fonts would only keep a batch
+// waiting.
+struct RenderProcess {
+    FontConfigWarmUp& fonts;
+};
+
+[[noreturn]] void EndProcess(QTextStream& err, int exitCode)
+{
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
 // Opens the file as the main window's Open command does and writes the chart the loaded-data view
 // draws. A file that cannot be loaded, or that the view refuses, gives no image at all: a chart of
 // half a file would pass for the whole measurement in a report.
 int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& messages, const RenderRequest& request,
-                   QTextStream& err, FontConfigWarmUp* fonts)
+                   QTextStream& err, RenderProcess* process)
 {
     if (!LoadDataFile(state, platform, request.input)) return kRenderFailed;
-    if (fonts) fonts->wait();
+    if (process) process->fonts.wait();
     RegisterFontSubstitutions();
     Chart chart;
     // The chart is never on screen: its drawing stays held until the image is drawn, so the points
@@ -127,11 +141,12 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
     }
+    if (process) EndProcess(err, kRenderDone);
     return kRenderDone;
 }
 
 int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale,
-                       FontConfigWarmUp* fonts)
+                       RenderProcess* process)
 {
     if (!options.render) {
         err << kProgramName << ": "
@@ -147,7 +162,7 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
     Platform platform{messages, fileDialogs, clock, locale};
     ApplicationState state;
     ReadStartupSettings(state, platform);
-    return RenderDataFile(state, platform, messages, request, err, fonts);
+    return RenderDataFile(state, platform, messages, request, err, process);
 }
 
 }  // namespace
@@ -163,12 +178,6 @@ bool PrepareRender(const QStringList& arguments)
     return true;
 }
 
-int RunRender(const CommandLineOptions& options, QTextStream& err, FontConfigWarmUp& fonts)
-{
-    SystemLocaleSource locale;
-    return RunRequestedRender(options, err, locale, &fonts);
-}
-
 int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)
 {
     return RunRequestedRender(options, err, locale, nullptr);
@@ -180,11 +189,9 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
     FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     QTextStream err(stderr);
-    const int exitCode = RunRender(ParseCommandLine(arguments), err, fonts);
-    // Unloading the fonts and plugins would only keep a batch waiting.
-    err.flush();
-    std::fflush(nullptr);
-    std::_Exit(exitCode);
+    SystemLocaleSource locale;
+    RenderProcess process{fonts};
+    EndProcess(err, RunRequestedRender(ParseCommandLine(arguments), err, locale, &process));
 }
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)

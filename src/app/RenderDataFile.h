@@ -8,7 +8,6 @@
 namespace tarvelo {
 
 class Chart;
-class FontConfigWarmUp;
 class LocaleSource;
 
 // Exit codes of tarvelo --render.
@@ -28,11 +27,9 @@ bool PrepareRender(const QStringList& arguments);
 
 // Draws the chart of a data file as the main window shows it after Open, without a window: reads
 // the settings and the language choice from the application folder as start-up does, opens the file
-// and writes the chart to the image of the request. Needs a QApplication. Everything the user would
-// have seen in a message box, and every mistake on the command line, goes to err. Returns the exit
-// code. The chart's first text waits for the warm-up of the fonts begun before the application object.
-int RunRender(const CommandLineOptions& options, QTextStream& err, FontConfigWarmUp& fonts);
-// The same with the given regional settings in place of the system's, the fonts read when first used.
+// and writes the chart to the image of the request. Needs a QApplication; uses the given regional
+// settings in place of the system's. Everything the user would have seen in a message box, and every
+// mistake on the command line, goes to err. Returns the exit code.
 int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale);
 
 // Writes the chart as it stands into an image file of the given type and size, as --render does;
