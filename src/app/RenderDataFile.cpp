@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace tarvelo {
 namespace {
@@ -100,12 +101,18 @@ bool WriteVector(Chart& chart, const QString& path, const QSize& size)
     return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && CommitSaveFile(file);
 }
 
-// A render run as a process of its own: its fonts are read ahead, and it ends the moment its image is
+// A render run as a process of its own: its fonts and its file are read while Qt starts, and it ends
+// the moment its image is
 // written and closed, since taking down the chart, its points and the fonts would only keep a batch
 // waiting.
 struct RenderProcess {
     FontConfigWarmUp& fonts;
+    std::future<DataFileContents> contents;  // a long data file, read on a thread of its own
 };
+
+// Below this size a file is read sooner than a thread starts beside the one building Qt's
+// application object, and the two only slow each other down.
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 [[noreturn]] void EndProcess(QTextStream& err, int exitCode)
 {
@@ -120,7 +127,9 @@ struct RenderProcess {
 int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& messages, const RenderRequest& request,
                    QTextStream& err, RenderProcess* process)
 {
-    if (!LoadDataFile(state, platform, request.input)) return kRenderFailed;
+    const bool loaded = process && process->contents.valid() ? TakeDataFile(state, platform, process->contents.get())
+                                                             : LoadDataFile(state, platform, request.input);
+    if (!loaded) return kRenderFailed;
     if (process) process->fonts.wait();
     RegisterFontSubstitutions();
     Chart chart;
@@ -185,13 +194,18 @@ int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource&
 
 void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
 {
-    // Read while the application object is built and the file is read, not at the chart's first text.
+    const CommandLineOptions options = ParseCommandLine(arguments);
+    // The font configuration and a long data file are read while the application object is built,
+    // not one after the other and after it.
     FontConfigWarmUp fonts;
+    RenderProcess process{fonts, {}};
+    if (options.render && QFileInfo(options.render->input).size() > kReadAheadBytes)
+        process.contents = std::async(std::launch::async, ReadDataFile, options.render->input);
     QApplication app(argc, argv);
+    fonts.applicationStarted();
     QTextStream err(stderr);
     SystemLocaleSource locale;
-    RenderProcess process{fonts};
-    EndProcess(err, RunRequestedRender(ParseCommandLine(arguments), err, locale, &process));
+    EndProcess(err, RunRequestedRender(options, err, locale, &process));
 }
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)

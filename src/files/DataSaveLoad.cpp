@@ -241,7 +241,7 @@ bool readSample(MeasurementTable& table, Columns columns, CsvFields& fields, qin
     return true;
 }
 
-enum class LoadOutcome { Loaded, Failed, SemicolonSeparated };
+using LoadOutcome = DataFileContents::Outcome;
 
 // The header lines: a key, a comma and the value. Spreadsheets may quote the value and add empty
 // columns after it; a value that is neither is the whole text after the first comma.
@@ -340,6 +340,22 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
     return LoadOutcome::Loaded;
 }
 
+// The message of a failed read, in the language of the state.
+bool reportOutcome(const ApplicationState& state, Platform& platform, LoadOutcome outcome)
+{
+    switch (outcome) {
+        case LoadOutcome::Loaded:
+            return true;
+        case LoadOutcome::Failed:
+            ShowFileFailure(state, platform, FileFailure::Load);
+            return false;
+        case LoadOutcome::SemicolonSeparated:
+            ShowFileFailure(state, platform, FileFailure::SemicolonSeparated);
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SaveDataFile(const ApplicationState& state, Platform& platform, const QString& path, const QString& dateText,
@@ -367,17 +383,28 @@ bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTabl
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)
 {
-    switch (readDataFile(state, path)) {
-        case LoadOutcome::Loaded:
-            return true;
-        case LoadOutcome::Failed:
-            ShowFileFailure(state, platform, FileFailure::Load);
-            return false;
-        case LoadOutcome::SemicolonSeparated:
-            ShowFileFailure(state, platform, FileFailure::SemicolonSeparated);
-            return false;
-    }
-    return false;
+    return reportOutcome(state, platform, readDataFile(state, path));
+}
+
+DataFileContents ReadDataFile(const QString& path)
+{
+    ApplicationState read;
+    DataFileContents contents;
+    contents.outcome = readDataFile(read, path);
+    contents.table = std::move(read.Table);
+    contents.date = std::move(read.LoadedDataDate);
+    contents.kFactorLine = std::move(read.LoadedKFactorLine);
+    contents.columns = read.LoadedDataColumns;
+    return contents;
+}
+
+bool TakeDataFile(ApplicationState& state, Platform& platform, DataFileContents contents)
+{
+    state.Table = std::move(contents.table);
+    state.LoadedDataDate = std::move(contents.date);
+    state.LoadedKFactorLine = std::move(contents.kFactorLine);
+    state.LoadedDataColumns = contents.columns;
+    return reportOutcome(state, platform, contents.outcome);
 }
 
 }  // namespace tarvelo

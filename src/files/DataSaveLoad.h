@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MeasurementTable.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,7 +10,6 @@
 namespace tarvelo {
 
 struct ApplicationState;
-struct MeasurementTable;
 struct Platform;
 
 // The column layouts of a data file: the main window's Save writes seven columns, the stored-data
@@ -33,6 +34,20 @@ QString KFactorTextOfLine(const QString& kFactorLine);
 // point, and stays as it was when the file cannot be opened or announces more samples than it can
 // hold or any measurement has. True when every announced sample was read.
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path);
+
+// What LoadDataFile reads, read apart from any application state and without a message, so that it
+// may run on a thread of its own while the program starts (a batch render does).
+struct DataFileContents {
+    enum class Outcome { Loaded, Failed, SemicolonSeparated } outcome = Outcome::Failed;
+    MeasurementTable table;
+    QString date;
+    QString kFactorLine;
+    qint16 columns = 7;
+};
+DataFileContents ReadDataFile(const QString& path);
+// Puts what was read into a state that holds no data yet, as LoadDataFile would have, and shows the
+// message of a failed read. True when every announced sample was read.
+bool TakeDataFile(ApplicationState& state, Platform& platform, DataFileContents contents);
 
 // Whether a file of that many columns holds the values of the array: a readout's five columns have
 // no exposure averages, older six-column files no mass integrated value.

@@ -444,17 +444,21 @@ TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
     EXPECT_EQ(probe.exitCode(), kRenderUsage);
 
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-    WriteAll(in(), SevenColumnFile());
-    QProcess drawn;
-    start(drawn, {"--render", in(), "--out", out(".png")});
-    ASSERT_TRUE(drawn.waitForFinished(30000));
-    EXPECT_EQ(drawn.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(drawn.exitCode(), kRenderDone) << drawn.readAllStandardError().toStdString();
-    // The process reads the fonts on a thread of its own while it starts; the texts come out the same.
-    const QImage reference = ChartOfTheWindow(env, in(), QSize(1200, 700));
-    ASSERT_FALSE(reference.isNull());
-    EXPECT_EQ(QImage(out(".png")).convertToFormat(QImage::Format_RGB32),
-              reference.convertToFormat(QImage::Format_RGB32));
+    // The process reads the fonts, and a long file, on threads of their own while it starts; the
+    // image comes out the same.
+    for (const QByteArray& file : {SevenColumnFile(), DayFile(8000)}) {
+        WriteAll(in(), file);
+        QProcess drawn;
+        start(drawn, {"--render", in(), "--out", out(".png")});
+        ASSERT_TRUE(drawn.waitForFinished(30000));
+        EXPECT_EQ(drawn.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(drawn.exitCode(), kRenderDone) << drawn.readAllStandardError().toStdString();
+        const QImage reference = ChartOfTheWindow(env, in(), QSize(1200, 700));
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_EQ(QImage(out(".png")).convertToFormat(QImage::Format_RGB32),
+                  reference.convertToFormat(QImage::Format_RGB32))
+            << file.size() << " bytes";
+    }
 
     WriteAll(in(), SevenColumnFile("2019/05/10", "4"));
     QProcess refused;

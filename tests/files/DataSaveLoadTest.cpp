@@ -333,6 +333,29 @@ TEST_P(LoadDataFileCases, LoadsOrReportsAndKeepsWhatWasRead)
     EXPECT_LE(table.DataCount, table.Capacity());
 }
 
+// A render reads the file on a thread of its own and hands it over once the program has started:
+// what it then holds is what Open gives a program that held no data.
+TEST_P(LoadDataFileCases, ReadApartAndTakenOverGivesWhatOpenGives)
+{
+    const LoadCase& c = GetParam();
+    TestEnvironment opened;
+    TestEnvironment taken;
+    const QString path = opened.path("data.csv");
+    if (c.source == Source::Bytes) WriteAll(path, c.file);
+    if (c.source == Source::Folder) {
+        ASSERT_TRUE(QDir(opened.dir.path()).mkdir("data.csv"));
+    }
+
+    const bool loads = LoadDataFile(opened.state, opened.platform, path);
+    EXPECT_EQ(TakeDataFile(taken.state, taken.platform, ReadDataFile(path)), loads);
+    EXPECT_EQ(taken.messages.takeTexts(), opened.messages.takeTexts());
+    EXPECT_EQ(taken.state.LoadedDataDate, opened.state.LoadedDataDate);
+    EXPECT_EQ(taken.state.LoadedKFactorLine, opened.state.LoadedKFactorLine);
+    EXPECT_EQ(taken.state.LoadedDataColumns, opened.state.LoadedDataColumns);
+    EXPECT_EQ(taken.state.Table.DataCount, opened.state.Table.DataCount);
+    EXPECT_EQ(Samples(taken.state.Table), Samples(opened.state.Table));
+}
+
 const QByteArray kMegabyteTime(1 << 20, '7');
 
 // A file that went through a spreadsheet: a UTF-8 byte-order mark, every field in quotes, and every
