@@ -130,6 +130,13 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     const bool loaded = process && process->contents.valid() ? TakeDataFile(state, platform, process->contents.get())
                                                              : LoadDataFile(state, platform, request.input);
     if (!loaded) return kRenderFailed;
+    // The checks draw no text, so in a render process they run while the fonts are still being read.
+    const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
+    if (!timeline || messages.shown() != 0) return kRenderFailed;
+    // Past the checks the times are in the time line, and once the chart holds its points the table is
+    // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
+    // image shows get their points.
+    std::vector<TimeText>().swap(state.Table.TimeData);
     if (process) process->fonts.wait();
     RegisterFontSubstitutions();
     Chart chart;
@@ -138,12 +145,6 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     chart.beginUpdate();
     LiveView view(state, chart);
     ApplyChartLayout(state, chart, platform.clock);
-    const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
-    if (!timeline || messages.shown() != 0) return kRenderFailed;
-    // Past the checks the times are in the time line, and once the chart holds its points the table is
-    // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
-    // image shows get their points.
-    std::vector<TimeText>().swap(state.Table.TimeData);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
     if (!WriteChartImage(chart, request.output, request.format, request.size)) {
