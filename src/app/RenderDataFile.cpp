@@ -101,6 +101,24 @@ bool WriteVector(Chart& chart, const QString& path, const QSize& size)
     return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && CommitSaveFile(file);
 }
 
+bool IsRaster(ImageFormat format)
+{
+    return format == ImageFormat::Png || format == ImageFormat::Jpeg;
+}
+
+// WriteChartImage, drawing a raster image on the canvas given when there is one.
+bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QImage canvas, const QSize& size)
+{
+    if (IsRaster(format)) {
+        if (canvas.isNull())
+            canvas = chart.renderImage(size);
+        else
+            chart.renderInto(canvas);
+        return format == ImageFormat::Png ? WritePngFile(canvas, path) : WriteRaster(canvas, path, "JPG", kJpegQuality);
+    }
+    return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
+}
+
 // A render run as a process of its own: its fonts and its file are read while Qt starts, and it ends
 // the moment its image is
 // written and closed, since taking down the chart, its points and the fonts would only keep a batch
@@ -108,6 +126,7 @@ bool WriteVector(Chart& chart, const QString& path, const QSize& size)
 struct RenderProcess {
     FontConfigWarmUp& fonts;
     std::future<DataFileContents> contents;  // a long data file, read on a thread of its own
+    QImage canvas;                           // a raster image's memory, touched while the fonts are read
 };
 
 // Below this size a file is read sooner than a thread starts beside the one building Qt's
@@ -137,7 +156,15 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
     // image shows get their points.
     std::vector<TimeText>().swap(state.Table.TimeData);
-    if (process) process->fonts.wait();
+    if (process) {
+        // Touching a large image's memory the first time costs a few milliseconds; the fonts are
+        // likely still being read.
+        if (IsRaster(request.format)) {
+            process->canvas = QImage(request.size, QImage::Format_RGB32);
+            process->canvas.fill(Qt::white);
+        }
+        process->fonts.wait();
+    }
     RegisterFontSubstitutions();
     Chart chart;
     // The chart is never on screen: its drawing stays held until the image is drawn, so the points
@@ -147,7 +174,8 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     ApplyChartLayout(state, chart, platform.clock);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
-    if (!WriteChartImage(chart, request.output, request.format, request.size)) {
+    if (!WriteChartImageOn(chart, request.output, request.format, process ? std::move(process->canvas) : QImage(),
+                           request.size)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
     }
@@ -199,7 +227,7 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
     // The font configuration and a long data file are read while the application object is built,
     // not one after the other and after it.
     FontConfigWarmUp fonts;
-    RenderProcess process{fonts, {}};
+    RenderProcess process{fonts, {}, {}};
     if (options.render && QFileInfo(options.render->input).size() > kReadAheadBytes)
         process.contents = std::async(std::launch::async, ReadDataFile, options.render->input);
     QApplication app(argc, argv);
@@ -211,17 +239,7 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
 {
-    switch (format) {
-        case ImageFormat::Png:
-            return WritePngFile(chart.renderImage(size), path);
-        case ImageFormat::Jpeg:
-            return WriteRaster(chart.renderImage(size), path, "JPG", kJpegQuality);
-        case ImageFormat::Svg:
-            return WriteVector(chart, path, size);
-        case ImageFormat::Pdf:
-            return chart.savePdf(path, size);
-    }
-    return false;
+    return WriteChartImageOn(chart, path, format, QImage(), size);
 }
 
 }  // namespace tarvelo

@@ -697,9 +697,20 @@ bool Chart::print(QPrinter& printer)
 
 QImage Chart::renderImage(const QSize& size)
 {
+    QImage canvas(size, QImage::Format_RGB32);
+    if (!canvas.isNull()) renderInto(canvas);
+    return canvas;
+}
+
+void Chart::renderInto(QImage& canvas)
+{
     const InstrumentLook look(*this);
-    fitToWidth(size.width());
-    return m_plot->toPixmap(size.width(), size.height()).toImage();
+    fitToWidth(canvas.width());
+    // As the plot draws its own image: the panel's colour over the whole canvas, the layers without
+    // their caches.
+    QCPPainter painter(&canvas);
+    painter.setMode(QCPPainter::pmNoCaching);
+    m_plot->toPainter(&painter, canvas.width(), canvas.height());
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)

@@ -273,6 +273,19 @@ TEST_F(ChartTest, DarkDesktopPaletteDarkensPanelAndGrid)
     EXPECT_EQ(corner(), QColor(2, 234, 253));
 }
 
+// Images are drawn onto a canvas the caller may have ready; they hold the pixels of the plot's own
+// image of the same chart and size.
+TEST_F(ChartTest, RendersThePixelsOfThePlotsOwnImage)
+{
+    tenMinutes();
+    for (const QSize size : {QSize(640, 400), QSize(1200, 700)}) {
+        const QImage drawn = chart.renderImage(size);
+        ASSERT_EQ(drawn.size(), size);
+        const QImage own = chart.plot().toPixmap(size.width(), size.height()).toImage();
+        EXPECT_EQ(drawn, own.convertToFormat(drawn.format())) << size.width() << "x" << size.height();
+    }
+}
+
 TEST_F(ChartTest, DrawsTheAfterDrawHookOnEveryOutput)
 {
     int calls = 0;
