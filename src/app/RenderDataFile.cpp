@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,25 +79,21 @@ void ReadStartupSettings(ApplicationState& state, Platform& platform)
     LoadSettings(state, platform);
 }
 
+// Each write is checked as it is made; a failed one leaves an earlier image of that name as it was.
 bool WriteRaster(const QImage& image, const QString& path, const char* format, int quality)
 {
-    // A failed write leaves an earlier image of that name as it was.
-    QSaveFile file(path);
-    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) &&
-           CommitSaveFile(file);
+    return !image.isNull() &&
+           SaveDerivedFile(path, [&](QIODevice& device) { return image.save(&device, format, quality); });
 }
 
-// Every write is checked as it is made, and the buffer's flush before the file replaces an earlier one.
 bool WritePngFile(const QImage& image, const QString& path)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && WritePng(image, file) && CommitSaveFile(file);
+    return SaveDerivedFile(path, [&](QIODevice& device) { return WritePng(image, device); });
 }
 
 bool WriteVector(Chart& chart, const QString& path, const QSize& size)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && chart.writeSvg(file, size) && CommitSaveFile(file);
+    return SaveDerivedFile(path, [&](QIODevice& device) { return chart.writeSvg(device, size); });
 }
 
 bool IsRaster(ImageFormat format)

@@ -34,7 +34,7 @@ int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource&
 
 // Writes the chart as it stands into an image file of the given type and size, as --render does;
 // the main window's export uses it too. False when nothing could be written; an earlier file of
-// that name is then left as it was, except for a PDF.
+// that name is then left as it was.
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size);
 
 }  // namespace tarvelo

@@ -12,7 +12,6 @@
 
 #include <QFontMetrics>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSvgGenerator>
@@ -717,12 +716,10 @@ bool Chart::savePdf(const QString& path, const QSize& size)
 {
     const InstrumentLook look(*this);
     fitToWidth(size.width());
-    // Through a save file like every other output, so a full disk leaves an earlier PDF as it was:
-    // the chart's own PDF export writes the file in place. One page of the image's size in points.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    {
-        QPdfWriter writer(&file);
+    // Written as every other image is, so a full disk leaves an earlier PDF as it was: the chart's own
+    // PDF export writes the file in place. One page of the image's size in points.
+    return SaveDerivedFile(path, [&](QIODevice& device) {
+        QPdfWriter writer(&device);
         writer.setResolution(kPdfLayoutDpi);
         writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                          QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
@@ -732,9 +729,8 @@ bool Chart::savePdf(const QString& path, const QSize& size)
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         m_plot->toPainter(&painter, size.width(), size.height());
-        if (!painter.end()) return false;
-    }
-    return CommitSaveFile(file);
+        return painter.end();
+    });
 }
 
 bool Chart::writeSvg(QIODevice& device, const QSize& size)

@@ -175,7 +175,7 @@ public:
     // The same into an image of the size wanted (32-bit RGB), for a caller that had its memory
     // ready beforehand: the first touch of a large image's memory is a good part of a small render.
     void renderInto(QImage& canvas);
-    // One page of size points; an earlier file at path stays unless the whole new one is on disk.
+    // One page of size points; an earlier file at path stays unless the whole new one was written.
     bool savePdf(const QString& path, const QSize& size);
     // An SVG drawing of that size into device, which is open for writing.
     bool writeSvg(QIODevice& device, const QSize& size);

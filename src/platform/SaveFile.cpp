@@ -1,5 +1,9 @@
 #include "platform/SaveFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -33,6 +37,28 @@ bool SaveWholeFile(const QString& path, const QByteArray& bytes, DirectWrite dir
         return false;
     }
     return CommitSaveFile(file);
+}
+
+bool SaveDerivedFile(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    if (!QFileInfo::exists(path)) {
+        // Created as any new file is, so it gets the permissions the user's mask gives new files.
+        const QFileInfo target(path);
+        QFile partial(target.dir().filePath(
+            QStringLiteral(".%1.%2.part").arg(target.fileName()).arg(QCoreApplication::applicationPid())));
+        if (partial.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            bool written = write(partial) && partial.flush();
+            partial.close();
+            written = written && partial.error() == QFileDevice::NoError;
+            // The rename never replaces a file: one that appeared meanwhile is replaced as above.
+            if (written && partial.rename(path)) return true;
+            if (!written) qCInfo(lcSave).noquote() << "cannot write" << path << partial.errorString();
+            partial.remove();
+            if (!written) return false;
+        }
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && write(file) && CommitSaveFile(file);
 }
 
 }  // namespace tarvelo

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
 class QSaveFile;
 
 namespace tarvelo {
@@ -19,5 +22,13 @@ bool CommitSaveFile(QSaveFile& file);
 // rewritten in place (then without that guarantee).
 enum class DirectWrite { Never, WhenFolderForbidsNewFiles };
 bool SaveWholeFile(const QString& path, const QByteArray& bytes, DirectWrite directWrite = DirectWrite::Never);
+
+// Writes a file that can be made again from data kept elsewhere (a chart's image) through write, which
+// returns false when it could not write everything. An existing file is replaced as above, the new bytes
+// on disk before they take the old ones' place. A new file is written under a hidden name beside it and
+// renamed into place once complete, without waiting for the disk: there is no earlier version to lose,
+// and the wait was a good part of a small chart's render (GLib replaces files the same way). False,
+// with no new or partial file left, when any write failed.
+bool SaveDerivedFile(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 }  // namespace tarvelo

@@ -94,7 +94,7 @@ void SaveMeasurementForRender(FullDiskTest& t)
     t.window->SaveCommand();
 }
 
-// tarvelo --render over an earlier image: exit code 1 and the reason on standard error.
+// tarvelo --render of an image: exit code 1 and the reason on standard error.
 bool RenderOver(FullDiskTest& t, const char* image)
 {
     qputenv("TARVELO_APP_DIR", t.env.dir.path().toLocal8Bit());
@@ -106,6 +106,24 @@ bool RenderOver(FullDiskTest& t, const char* image)
         stream, t.env.locale);
     stream.flush();
     return code == kRenderFailed && err.contains(QStringLiteral("cannot be written"));
+}
+
+// A new image is written under a hidden name and renamed into place: on a full disk neither it nor
+// its partial file is left.
+TEST_F(FullDiskTest, ANewImageLeavesNothingBehind)
+{
+    for (const char* image : {"new.png", "new.pdf"}) {
+        SCOPED_TRACE(image);
+        ASSERT_NO_FATAL_FAILURE(SaveMeasurementForRender(*this));
+        const QStringList before = QDir(env.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(test::RunWithFileSizeLimit(1000, [&] {
+            const bool told = RenderOver(*this, image);
+            EXPECT_TRUE(told);
+            const QStringList after = QDir(env.dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(after, before);
+            return told && after == before;
+        }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

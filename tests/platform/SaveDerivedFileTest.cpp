@@ -1,0 +1,76 @@
+#include "platform/SaveFile.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace tarvelo;
+
+namespace {
+
+// A write that gives up half way, as one on a full disk does.
+bool HalfWritten(QIODevice& device)
+{
+    device.write("PNG, but only the first ");
+    return false;
+}
+
+bool Written(QIODevice& device)
+{
+    return device.write("the whole image") == 15;
+}
+
+TEST(SaveDerivedFile, WritesWholeOrLeavesTheFolderAsItWas)
+{
+    const struct {
+        const char* name;
+        bool earlierFile;
+        bool (*write)(QIODevice&);
+        bool saved;
+        QByteArray content;  // at the path afterwards; null for no file
+    } cases[] = {
+        {"new file", false, Written, true, "the whole image"},
+        {"new file, failed write", false, HalfWritten, false, QByteArray()},
+        {"earlier file", true, Written, true, "the whole image"},
+        {"earlier file, failed write", true, HalfWritten, false, "the earlier image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chart.png"));
+        if (c.earlierFile) test::WriteAll(path, "the earlier image");
+
+        EXPECT_EQ(SaveDerivedFile(path, c.write), c.saved);
+        EXPECT_EQ(QFileInfo::exists(path), !c.content.isNull());
+        if (!c.content.isNull()) {
+            EXPECT_EQ(test::ReadAll(path), c.content);
+        }
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(files, c.content.isNull() ? QStringList() : QStringList{QStringLiteral("chart.png")})
+            << "no partial or temporary file is left";
+    }
+}
+
+// A new image gets the permissions the user's mask gives any new file, not those of a private
+// temporary file.
+TEST(SaveDerivedFile, NewFileHasTheUsualPermissions)
+{
+    const mode_t mask = ::umask(022);
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("chart.png"));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    ASSERT_TRUE(SaveDerivedFile(image, Written));
+    test::WriteAll(plain, "a new file");
+    EXPECT_EQ(QFileInfo(image).permissions(), QFileInfo(plain).permissions());
+    EXPECT_TRUE(QFileInfo(image).permissions() & QFileDevice::ReadOther);
+    ::umask(mask);
+}
+
+}  // namespace
