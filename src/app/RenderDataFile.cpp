@@ -115,9 +115,8 @@ bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QI
 }
 
 // A render run as a process of its own: its fonts and its file are read while Qt starts, and it ends
-// the moment its image is
-// written and closed, since taking down the chart, its points and the fonts would only keep a batch
-// waiting.
+// the moment its image is written and closed, since taking down the chart, its points and the fonts
+// would only keep a batch waiting.
 struct RenderProcess {
     FontConfigWarmUp& fonts;
     std::future<DataFileContents> contents;  // a long data file, read on a thread of its own

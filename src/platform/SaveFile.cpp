@@ -45,7 +45,7 @@ bool SaveDerivedFile(const QString& path, const std::function<bool(QIODevice&)>&
         // Created as any new file is, so it gets the permissions the user's mask gives new files.
         const QFileInfo target(path);
         QFile partial(target.dir().filePath(
-            QStringLiteral(".%1.%2.part").arg(target.fileName()).arg(QCoreApplication::applicationPid())));
+            QStringLiteral(".%1.%2.part").arg(target.fileName(), QString::number(QCoreApplication::applicationPid()))));
         if (partial.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             bool written = write(partial) && partial.flush();
             partial.close();

@@ -41,10 +41,11 @@ TEST(SaveDerivedFile, WritesWholeOrLeavesTheFolderAsItWas)
         {"earlier file", true, Written, true, "the whole image"},
         {"earlier file, failed write", true, HalfWritten, false, "the earlier image"},
     };
+    const QString name = QStringLiteral("chart%1.png");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("chart.png"));
+        const QString path = dir.filePath(name);
         if (c.earlierFile) test::WriteAll(path, "the earlier image");
 
         EXPECT_EQ(SaveDerivedFile(path, c.write), c.saved);
@@ -53,9 +54,23 @@ TEST(SaveDerivedFile, WritesWholeOrLeavesTheFolderAsItWas)
             EXPECT_EQ(test::ReadAll(path), c.content);
         }
         const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(files, c.content.isNull() ? QStringList() : QStringList{QStringLiteral("chart.png")})
+        EXPECT_EQ(files, c.content.isNull() ? QStringList() : QStringList{name})
             << "no partial or temporary file is left";
     }
+}
+
+// A new file is written beside its name, under that name hidden, whatever characters it holds.
+TEST(SaveDerivedFile, NewFileIsWrittenUnderItsOwnHiddenName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart%1.png"));
+    QString writtenAs;
+    ASSERT_TRUE(SaveDerivedFile(path, [&](QIODevice& device) {
+        writtenAs = QFileInfo(static_cast<QFile&>(device).fileName()).fileName();
+        return Written(device);
+    }));
+    EXPECT_TRUE(writtenAs.startsWith(QStringLiteral(".chart%1.png."))) << writtenAs.toStdString();
+    EXPECT_EQ(test::ReadAll(path), "the whole image");
 }
 
 // A new image gets the permissions the user's mask gives any new file, not those of a private
