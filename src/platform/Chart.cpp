@@ -2,6 +2,7 @@
 
 #include "platform/BarSeries.h"
 #include "platform/ChartOverlay.h"
+#include "platform/LineGraph.h"
 #include "platform/TimeAxisTicker.h"
 #include "platform/SaveFile.h"
 #include "platform/ValueAxisTicker.h"
@@ -164,7 +165,9 @@ Chart::Chart(QWidget* parent)
             series.plottable = bars;
             series.data = bars->data().data();
         } else {
-            QCPGraph* graph = m_plot->addGraph();
+            // Named as addGraph() names a graph.
+            auto* graph = new LineGraph(m_plot->xAxis, m_plot->yAxis);
+            graph->setName(QStringLiteral("Graph %1").arg(m_plot->graphCount()));
             graph->setLineStyle(QCPGraph::lsLine);
             graph->setScatterStyle(QCPScatterStyle::ssNone);
             graph->setAdaptiveSampling(true);
