@@ -83,9 +83,10 @@ std::vector<std::size_t> SpreadOrder(std::size_t count)
 bool DrawWidePolyline(QPainter& painter, const QPolygonF& line)
 {
     const QPen pen = painter.pen();
-    if (line.size() < kFewestPoints || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster ||
-        pen.isCosmetic() || pen.widthF() <= 1 || pen.style() != Qt::SolidLine ||
-        painter.testRenderHint(QPainter::Antialiasing) || !painter.transform().isIdentity())
+    if (line.size() < kFewestPoints || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster || pen.isCosmetic() || pen.widthF() <= 1 ||
+        pen.style() != Qt::SolidLine || painter.testRenderHint(QPainter::Antialiasing) ||
+        !painter.transform().isIdentity())
         return false;
     // The outline Qt's own stroke fills: the same stroker with the pen's width, caps and joins.
     QPainterPath path;

@@ -59,15 +59,15 @@ QPolygonF Line(int shape, int points, QRandomGenerator& random)
     for (int i = 0; i < points; ++i) {
         const double x = 60 + 1100.0 * i / points;
         switch (shape) {
-        case 0:  // a flat series with a ripple of a few pixels, many edges on each row
-            y = 600 + 3 * std::sin(i / 3.0) + random.generateDouble();
-            break;
-        case 1:  // a wandering series
-            y = std::clamp(y + (random.generateDouble() - 0.5) * 30, 10.0, 690.0);
-            break;
-        default:  // a column of each pixel's lowest and highest sample, on whole pixels
-            y = std::round(300 + 200 * std::sin(i / 40.0) + (i % 2 ? 25 : -25));
-            break;
+            case 0:  // a flat series with a ripple of a few pixels, many edges on each row
+                y = 600 + 3 * std::sin(i / 3.0) + random.generateDouble();
+                break;
+            case 1:  // a wandering series
+                y = std::clamp(y + (random.generateDouble() - 0.5) * 30, 10.0, 690.0);
+                break;
+            default:  // a column of each pixel's lowest and highest sample, on whole pixels
+                y = std::round(300 + 200 * std::sin(i / 40.0) + (i % 2 ? 25 : -25));
+                break;
         }
         line << QPointF(x, y);
     }
