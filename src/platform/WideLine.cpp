@@ -50,12 +50,14 @@ std::vector<Loop> CutIntoLoops(const QPainterPath& outline)
         const QPainterPath::Element& first = outline.elementAt(start);
         const QPainterPath::Element& last = outline.elementAt(end - 1);
         if (size > 1 && first.x == last.x && first.y == last.y) --size;
-        const int half = size / 2;
-        for (int from = 0; from < half || from == 0; from += kEdgesPerLoop) {
-            const int to = std::min(from + kEdgesPerLoop, half);
-            loops.push_back(size < 2 * kEdgesPerLoop ? Loop{start, size, 0, size - 1, 0, -1}
-                                                     : Loop{start, size, from, to, size - to, size - from});
-            if (size < 2 * kEdgesPerLoop) break;
+        if (size < 2 * kEdgesPerLoop) {
+            loops.push_back(Loop{start, size, 0, size - 1, 0, -1});  // too short to cut: kept whole
+        } else {
+            const int half = size / 2;
+            for (int from = 0; from < half; from += kEdgesPerLoop) {
+                const int to = std::min(from + kEdgesPerLoop, half);
+                loops.push_back(Loop{start, size, from, to, size - to, size - from});
+            }
         }
         start = end;
     }
