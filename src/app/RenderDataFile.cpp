@@ -24,9 +24,12 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <memory>
+#include <optional>
 
 namespace tarvelo {
 namespace {
@@ -86,9 +89,10 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
            SaveDerivedFile(path, [&](QIODevice& device) { return image.save(&device, format, quality); });
 }
 
-bool WritePngFile(const QImage& image, const QString& path)
+bool WritePngFile(const QImage& image, const QString& path, PngEncoder* encoder)
 {
-    return SaveDerivedFile(path, [&](QIODevice& device) { return WritePng(image, device); });
+    return SaveDerivedFile(
+        path, [&](QIODevice& device) { return encoder ? encoder->write(image, device) : WritePng(image, device); });
 }
 
 bool WriteVector(Chart& chart, const QString& path, const QSize& size)
@@ -101,27 +105,47 @@ bool IsRaster(ImageFormat format)
     return format == ImageFormat::Png || format == ImageFormat::Jpeg;
 }
 
-// WriteChartImage, drawing a raster image on the canvas given when there is one.
-bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QImage canvas, const QSize& size)
+// WriteChartImage, drawing a raster image on the canvas given unless it is empty, and encoding a PNG
+// with the encoder given when there is one. The canvas is the caller's to free.
+bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QImage& canvas, const QSize& size,
+                       PngEncoder* encoder)
 {
     if (IsRaster(format)) {
         if (canvas.isNull())
             canvas = chart.renderImage(size);
         else
             chart.renderInto(canvas);
-        return format == ImageFormat::Png ? WritePngFile(canvas, path) : WriteRaster(canvas, path, "JPG", kJpegQuality);
+        return format == ImageFormat::Png ? WritePngFile(canvas, path, encoder)
+                                          : WriteRaster(canvas, path, "JPG", kJpegQuality);
     }
     return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
 }
 
-// A render run as a process of its own: its fonts and its file are read while Qt starts, and it ends
-// the moment its image is written and closed, since taking down the chart, its points and the fonts
-// would only keep a batch waiting.
+// A render run as a process of its own: its fonts, its file and its image's memory are made ready
+// on threads while Qt starts, and it ends the moment its image is written and closed, since taking
+// down the chart, its points and the fonts would only keep a batch waiting.
 struct RenderProcess {
     FontConfigWarmUp& fonts;
     std::future<DataFileContents> contents;  // a long data file, read on a thread of its own
-    QImage canvas;                           // a raster image's memory, touched while the fonts are read
+    // Touching a raster image's memory the first time costs milliseconds, a page at a time. Only the
+    // memory is made ready: an image made before Qt's application object would take another screen
+    // resolution, and its texts another size.
+    std::future<std::unique_ptr<uchar[]>> canvasMemory;
+    std::optional<PngEncoder> encoder;  // its threads started before the drawing
 };
+
+constexpr int kCanvasBytesPerPixel = 4;  // QImage::Format_RGB32
+
+std::future<std::unique_ptr<uchar[]>> PrepareCanvasMemory(const QSize& size)
+{
+    const auto bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) *
+                       static_cast<std::size_t>(kCanvasBytesPerPixel);
+    return std::async(std::launch::async, [bytes] {
+        auto memory = std::make_unique_for_overwrite<uchar[]>(bytes);
+        std::fill_n(memory.get(), bytes, uchar{0xff});
+        return memory;
+    });
+}
 
 // Below this size a file is read sooner than a thread starts beside the one building Qt's
 // application object, and the two only slow each other down.
@@ -143,22 +167,14 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     const bool loaded = process && process->contents.valid() ? TakeDataFile(state, platform, process->contents.get())
                                                              : LoadDataFile(state, platform, request.input);
     if (!loaded) return kRenderFailed;
-    // The checks draw no text, so in a render process they run while the fonts are still being read.
+    // Neither the checks nor building the chart draw a text, so in a render process they run while
+    // the fonts are still being read.
     const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
     if (!timeline || messages.shown() != 0) return kRenderFailed;
     // Past the checks the times are in the time line, and once the chart holds its points the table is
     // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
     // image shows get their points.
     std::vector<TimeText>().swap(state.Table.TimeData);
-    if (process) {
-        // Touching a large image's memory the first time costs a few milliseconds; the fonts are
-        // likely still being read.
-        if (IsRaster(request.format)) {
-            process->canvas = QImage(request.size, QImage::Format_RGB32);
-            process->canvas.fill(Qt::white);
-        }
-        process->fonts.wait();
-    }
     RegisterFontSubstitutions();
     Chart chart;
     // The chart is never on screen: its drawing stays held until the image is drawn, so the points
@@ -168,8 +184,20 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     ApplyChartLayout(state, chart, platform.clock);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
-    if (!WriteChartImageOn(chart, request.output, request.format, process ? std::move(process->canvas) : QImage(),
-                           request.size)) {
+    std::unique_ptr<uchar[]> canvasMemory;  // declared first, so it outlives the canvas drawn on it
+    QImage canvas;
+    if (process) {
+        if (process->canvasMemory.valid()) {
+            canvasMemory = process->canvasMemory.get();
+            canvas = QImage(canvasMemory.get(), request.size.width(), request.size.height(),
+                            request.size.width() * kCanvasBytesPerPixel, QImage::Format_RGB32);
+        }
+        process->fonts.wait();
+    }
+    // A process ends without freeing the canvas: giving back its pages costs as much as a band's
+    // encoding.
+    if (!WriteChartImageOn(chart, request.output, request.format, canvas, request.size,
+                           process && process->encoder ? &*process->encoder : nullptr)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
     }
@@ -221,9 +249,14 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
     // The font configuration and a long data file are read while the application object is built,
     // not one after the other and after it.
     FontConfigWarmUp fonts;
-    RenderProcess process{fonts, {}, {}};
-    if (options.render && QFileInfo(options.render->input).size() > kReadAheadBytes)
-        process.contents = std::async(std::launch::async, ReadDataFile, options.render->input);
+    RenderProcess process{fonts, {}, {}, {}};
+    if (options.render) {
+        const RenderRequest& request = *options.render;
+        if (QFileInfo(request.input).size() > kReadAheadBytes)
+            process.contents = std::async(std::launch::async, ReadDataFile, request.input);
+        if (IsRaster(request.format)) process.canvasMemory = PrepareCanvasMemory(request.size);
+        if (request.format == ImageFormat::Png) process.encoder.emplace(request.size.height());
+    }
     QApplication app(argc, argv);
     fonts.applicationStarted();
     QTextStream err(stderr);
@@ -233,7 +266,8 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
 {
-    return WriteChartImageOn(chart, path, format, QImage(), size);
+    QImage canvas;
+    return WriteChartImageOn(chart, path, format, canvas, size, nullptr);
 }
 
 }  // namespace tarvelo

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,10 +49,12 @@ private:
     png_infop m_info = nullptr;
 };
 
+}  // namespace
+
 // One band of rows, compressed on its own as a piece of the one deflate stream of the image: every
 // band but the last ends on a byte boundary without closing the stream, so the pieces joined in
 // order are the stream. Rows are unfiltered, each led by its filter byte 0.
-struct Band {
+struct PngBand {
     int firstRow = 0;
     int rows = 0;
     bool last = false;
@@ -61,6 +64,8 @@ struct Band {
     std::unique_ptr<unsigned char[]> deflated;  // not zeroed first: deflate writes it
     std::size_t deflatedBytes = 0;
 };
+
+namespace {
 
 // Qt's 32-bit pixels, 0xAARRGGBB, as the bytes of a PNG row: R, G, B and, with alpha, A.
 void packRow(const QImage& image, int y, int width, bool alpha, std::vector<unsigned char>& row)
@@ -76,11 +81,33 @@ void packRow(const QImage& image, int y, int width, bool alpha, std::vector<unsi
     }
 }
 
-void deflateBand(const QImage& image, bool alpha, Band& band)
+// A band's compressor, ended however its band ends.
+class BandStream {
+public:
+    BandStream()
+    {
+        m_ready = deflateInit2(&m_stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemoryLevel,
+                               Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~BandStream()
+    {
+        if (m_ready) deflateEnd(&m_stream);
+    }
+    BandStream(const BandStream&) = delete;
+    BandStream& operator=(const BandStream&) = delete;
+
+    bool ready() const { return m_ready; }
+    z_stream& stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+void deflateBand(BandStream& compressor, const QImage& image, bool alpha, PngBand& band)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
+    if (!compressor.ready()) return;
+    z_stream& stream = compressor.stream();
     const int width = image.width();
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * (alpha ? 4 : 3);
     std::vector<unsigned char> row(rowBytes);
@@ -104,35 +131,18 @@ void deflateBand(const QImage& image, bool alpha, Band& band)
     band.bytes = static_cast<uLong>(rowBytes) * static_cast<uLong>(band.rows);
     band.deflatedBytes = room - stream.avail_out;
     band.ok = ok;
-    deflateEnd(&stream);
 }
 
-// The zlib stream of the image's rows, compressed in bands side by side: the encoding is most of a
-// render's time after the drawing. Empty when compression failed.
-std::vector<unsigned char> deflateImage(const QImage& image, bool alpha)
+// The bands' pieces joined into the zlib stream of the image's rows; empty when a band failed.
+std::vector<unsigned char> joinBands(const std::vector<PngBand>& bands)
 {
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int count = std::clamp(image.height() / kFewestRowsPerBand, 1, std::min(kMostBands, threads));
-    std::vector<Band> bands(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Band& band = bands[static_cast<std::size_t>(i)];
-        band.firstRow = image.height() * i / count;
-        band.rows = image.height() * (i + 1) / count - band.firstRow;
-        band.last = i + 1 == count;
-    }
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = 1; i < bands.size(); ++i)
-            workers.emplace_back([&image, alpha, &band = bands[i]] { deflateBand(image, alpha, band); });
-        deflateBand(image, alpha, bands.front());
-    }
     std::size_t total = std::size(kZlibHeader) + 4;
-    for (const Band& band : bands) total += band.deflatedBytes;
+    for (const PngBand& band : bands) total += band.deflatedBytes;
     std::vector<unsigned char> stream;
     stream.reserve(total);
     stream.assign(std::begin(kZlibHeader), std::end(kZlibHeader));
     uLong adler = adler32(0, nullptr, 0);
-    for (const Band& band : bands) {
+    for (const PngBand& band : bands) {
         if (!band.ok) return {};
         stream.insert(stream.end(), band.deflated.get(), band.deflated.get() + band.deflatedBytes);
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.bytes));
@@ -168,18 +178,76 @@ bool writeChunks(png_structp png, png_infop info, const QImage& image, bool alph
 
 }  // namespace
 
-bool WritePng(const QImage& image, QIODevice& device)
+namespace {
+
+int BandCount(int height)
 {
-    if (image.isNull()) return false;
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(height / kFewestRowsPerBand, 1, std::min(kMostBands, threads));
+}
+
+}  // namespace
+
+PngEncoder::PngEncoder(int height)
+    : m_height(height),
+      m_bands(static_cast<std::size_t>(BandCount(height))),
+      m_compressed(static_cast<std::ptrdiff_t>(m_bands.size()) - 1)
+{
+    const int count = static_cast<int>(m_bands.size());
+    for (int i = 0; i < count; ++i) {
+        PngBand& band = m_bands[static_cast<std::size_t>(i)];
+        band.firstRow = height * i / count;
+        band.rows = height * (i + 1) / count - band.firstRow;
+        band.last = i + 1 == count;
+    }
+    // The first band is compressed by the thread that writes; every other one on a thread of its
+    // own that sets up its compressor at once and then waits for the pixels.
+    // A thread that cannot be started leaves its band, and those after it, to the writing thread.
+    std::shared_future<Pixels> pixels = m_pixels.get_future().share();
+    try {
+        for (std::size_t i = 1; i < m_bands.size(); ++i)
+            m_workers.emplace_back([this, pixels, &band = m_bands[i]] {
+                BandStream compressor;
+                const Pixels given = pixels.get();
+                if (given.image) deflateBand(compressor, *given.image, given.alpha, band);
+                m_compressed.count_down();
+            });
+    } catch (const std::system_error&) {
+        m_compressed.count_down(static_cast<std::ptrdiff_t>(m_bands.size() - 1 - m_workers.size()));
+    }
+}
+
+PngEncoder::~PngEncoder()
+{
+    if (!m_written) m_pixels.set_value({});
+}
+
+bool PngEncoder::write(const QImage& image, QIODevice& device)
+{
+    if (m_written || image.isNull() || image.height() != m_height) return false;
+    m_written = true;
     const bool alpha = image.hasAlphaChannel();
     // Premultiplied pixels would give other colours in the file than Qt's writer does.
     const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const std::vector<unsigned char> stream = deflateImage(pixels, alpha);
+    m_pixels.set_value({&pixels, alpha});
+    for (std::size_t i = 0; i < m_bands.size(); i = i == 0 ? m_workers.size() + 1 : i + 1) {
+        BandStream compressor;
+        deflateBand(compressor, pixels, alpha, m_bands[i]);
+    }
+    // The threads are not joined here: ending a thread costs time of its own, which a render
+    // process that exits once the file is written need not wait for.
+    m_compressed.wait();
+    const std::vector<unsigned char> stream = joinBands(m_bands);
     if (stream.empty() || stream.size() > PNG_UINT_31_MAX) return false;
     PngWriteStruct writer;
     if (!writer.valid()) return false;
     png_set_write_fn(writer.png(), &device, writeToDevice, flushNothing);
     return writeChunks(writer.png(), writer.info(), pixels, alpha, stream.data(), stream.size());
+}
+
+bool WritePng(const QImage& image, QIODevice& device)
+{
+    return !image.isNull() && PngEncoder(image.height()).write(image, device);
 }
 
 }  // namespace tarvelo

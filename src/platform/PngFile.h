@@ -1,5 +1,10 @@
 #pragma once
 
+#include <future>
+#include <latch>
+#include <thread>
+#include <vector>
+
 class QImage;
 class QIODevice;
 
@@ -7,9 +12,40 @@ namespace tarvelo {
 
 // Writes the image to the device as a PNG file tuned for charts: lines on flat colour compress
 // well without any row filter, and the lightest deflate level, spread over a few threads, keeps the
-// encoding quick. The pixels
-// are those Qt's own PNG writer would write, opaque images as RGB and others with their alpha.
-// False when the image is empty, libpng fails or any write to the device fails.
+// encoding quick. The pixels are those Qt's own PNG writer would write, opaque images as RGB and
+// others with their alpha. False when the image is empty, libpng fails or any write to the device
+// fails.
 bool WritePng(const QImage& image, QIODevice& device);
+
+// A band of rows and its compressed piece, known to the encoder only.
+struct PngBand;
+
+// WritePng with its threads started ahead: each sets up the compressor of its band of rows and
+// waits for the pixels, so that a render that starts the encoder before it draws begins encoding
+// the moment its image is drawn. Writes one image, of the height given.
+class PngEncoder {
+public:
+    explicit PngEncoder(int height);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // As WritePng; false too for a second image or one of another height.
+    bool write(const QImage& image, QIODevice& device);
+
+private:
+    // The image the workers wait for, or none when the encoder ends unused.
+    struct Pixels {
+        const QImage* image = nullptr;
+        bool alpha = false;
+    };
+
+    int m_height;
+    bool m_written = false;
+    std::vector<PngBand> m_bands;
+    std::promise<Pixels> m_pixels;
+    std::latch m_compressed;              // counted down by each band's thread
+    std::vector<std::jthread> m_workers;  // last, so they are joined before the rest goes
+};
 
 }  // namespace tarvelo
