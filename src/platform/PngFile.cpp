@@ -22,8 +22,9 @@ constexpr int kDeflateLevel = 1;
 // A smaller hash table than zlib's default (8): on chart images it compresses about a fifth faster,
 // and no worse, and each band's compressor has less memory to set up.
 constexpr int kDeflateMemoryLevel = 6;
-constexpr int kMostBands = 8;
-constexpr int kFewestRowsPerBand = 64;
+// A dozen bands, each on a thread of its own, encoded a chart image quicker than eight.
+constexpr int kMostBands = 12;
+constexpr int kFewestRowsPerBand = 48;
 // zlib's header for a deflate stream with a 32 KB window at the fastest level.
 constexpr unsigned char kZlibHeader[] = {0x78, 0x01};
 

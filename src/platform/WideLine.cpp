@@ -92,6 +92,7 @@ bool DrawWidePolyline(QPainter& painter, const QPolygonF& line)
         return false;
     // The outline Qt's own stroke fills: the same stroker with the pen's width, caps and joins.
     QPainterPath path;
+    path.reserve(static_cast<int>(line.size()));
     path.addPolygon(line);
     const QPainterPath outline = QPainterPathStroker(pen).createStroke(path);
     const std::vector<Loop> loops = CutIntoLoops(outline);

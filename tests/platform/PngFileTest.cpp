@@ -70,8 +70,8 @@ TEST_P(PngRoundTrip, ReadsBackAsTheSamePixels)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                          ::testing::Values(PngCase{"OneRow", QSize(5, 1), QImage::Format_RGB32},
-                                           PngCase{"FewerRowsThanABand", QSize(40, 63), QImage::Format_RGB32},
-                                           PngCase{"TwoBandsAndARowOver", QSize(33, 129), QImage::Format_RGB32},
+                                           PngCase{"AFewRows", QSize(40, 63), QImage::Format_RGB32},
+                                           PngCase{"RowsNotSplitEvenly", QSize(33, 129), QImage::Format_RGB32},
                                            PngCase{"ChartSize", QSize(1200, 700), QImage::Format_RGB32},
                                            PngCase{"ChartSizeWithAlpha", QSize(1200, 700), QImage::Format_ARGB32},
                                            PngCase{"Premultiplied", QSize(301, 257),
