@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTime>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -485,6 +488,95 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "2025/05/17",
                  {"14:05:30|1|2|3|4|5|0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A long file is read on several threads, each from a stretch of whole lines: whatever its line ends,
+// wherever its damage, it loads as reading it line by line does, and a line refused on one thread
+// leaves the samples after it as untouched as a reading that stopped there.
+struct LongFileCase {
+    const char* name;
+    QByteArray lineEnd;
+    int lines;                      // sample lines in the file
+    int count;                      // the count of its header
+    std::vector<int> refusedLines;  // lines whose relative integrated value is no number
+    bool lastLineEnded = true;
+    QByteArray after;  // bytes after the last sample line
+};
+
+void PrintTo(const LongFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr int kLongFileLines = 40000;  // about 1.6 MB, read in several pieces
+
+QByteArray LongFileTime(int i)
+{
+    return QTime(0, 0).addSecs(i).toString("HH:mm:ss").toLatin1();
+}
+
+QByteArray LongFileLine(int i, bool refused)
+{
+    return LongFileTime(i) + ',' + QByteArray::number(i) + ',' + QByteArray::number(i / 1000.0) + ",0.0123," +
+           QByteArray::number(i % 97) + ',' + (refused ? QByteArray("x") : QByteArray::number(2 * i)) + ",0.5";
+}
+
+class LongDataFile : public ::testing::TestWithParam<LongFileCase> {};
+
+TEST_P(LongDataFile, LoadsAsReadLineByLine)
+{
+    const LongFileCase& c = GetParam();
+    const auto refused = [&](int i) {
+        return std::find(c.refusedLines.begin(), c.refusedLines.end(), i) != c.refusedLines.end();
+    };
+    QByteArray file = "Program Ver.,Tarvelo_Ver.2020" + c.lineEnd + "Date,2025/05/17" + c.lineEnd + "Data," +
+                      QByteArray::number(c.count) + c.lineEnd + "K Factor,0.0012" + c.lineEnd + kSevenTitles;
+    for (int i = 1; i <= c.lines; ++i) file += c.lineEnd + LongFileLine(i, refused(i));
+    if (c.lastLineEnded) file += c.lineEnd;
+    file += c.after;
+
+    // What a reading line by line leaves: every sample up to the first refused or missing line, the
+    // fields of a refused line before its bad one, nothing after it.
+    const int firstRefused =
+        c.refusedLines.empty() ? c.count + 1 : *std::min_element(c.refusedLines.begin(), c.refusedLines.end());
+    const int stop = std::min({firstRefused, c.lines + 1, c.count + 1});
+    const bool loads = stop == c.count + 1;
+    QStringList expected;
+    for (int i = 1; i <= c.count; ++i) {
+        const QString stel = QString::number(i % 97);
+        if (i < stop)
+            expected << QStringLiteral("%1|%2|%3|0.0123|%4|%5|0.5")
+                            .arg(QString::fromLatin1(LongFileTime(i)), QString::number(i),
+                                 GeneralNumberForm(i / 1000.0), stel, QString::number(2 * i));
+        else if (i == stop && i == firstRefused)
+            expected << QStringLiteral("%1|%2|%3|0.0123|%4|0|0")
+                            .arg(QString::fromLatin1(LongFileTime(i)), QString::number(i),
+                                 GeneralNumberForm(i / 1000.0), stel);
+        else
+            expected << QStringLiteral("|0|0|0|0|0|0");
+    }
+
+    TestEnvironment env;
+    const QString path = env.path("data.csv");
+    WriteAll(path, file);
+    EXPECT_EQ(LoadDataFile(env.state, env.platform, path), loads);
+    EXPECT_EQ(env.messages.takeTexts(), loads ? QStringList() : QStringList{"Data File can not load."});
+    EXPECT_EQ(env.state.Table.DataCount, c.count);
+    EXPECT_EQ(Samples(env.state.Table), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEndsAndDamage, LongDataFile,
+    ::testing::Values(
+        LongFileCase{"CarriageReturnLineFeeds", "\r\n", kLongFileLines, kLongFileLines, {}},
+        LongFileCase{"LineFeeds", "\n", kLongFileLines, kLongFileLines, {}},
+        LongFileCase{"CarriageReturnsAlone", "\r", kLongFileLines, kLongFileLines, {}},
+        LongFileCase{"LastLineWithoutItsEnd", "\r\n", kLongFileLines, kLongFileLines, {}, false},
+        LongFileCase{"LinesBeyondTheCountNotRead", "\r\n", kLongFileLines, kLongFileLines - 7, {}, true, "garbage"},
+        LongFileCase{"FewerLinesThanTheCount", "\r\n", kLongFileLines, kLongFileLines + 3, {}},
+        LongFileCase{"ARefusedLine", "\r\n", kLongFileLines, kLongFileLines, {25001}},
+        LongFileCase{"TheFirstOfRefusedLinesCounts", "\n", kLongFileLines, kLongFileLines, {39999, 30000, 7001}},
+        LongFileCase{"RefusedFirstAndLastLines", "\r\n", kLongFileLines, kLongFileLines, {1, kLongFileLines}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
