@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace tarvelo {
@@ -140,9 +141,11 @@ std::future<std::unique_ptr<uchar[]>> PrepareCanvasMemory(const QSize& size)
 {
     const auto bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) *
                        static_cast<std::size_t>(kCanvasBytesPerPixel);
-    return std::async(std::launch::async, [bytes] {
-        auto memory = std::make_unique_for_overwrite<uchar[]>(bytes);
-        std::fill_n(memory.get(), bytes, uchar{0xff});
+    // Without a thread the memory is made when it is needed; without the memory, the image is made
+    // as it is drawn, and fails there as it would.
+    return std::async(std::launch::async | std::launch::deferred, [bytes] {
+        std::unique_ptr<uchar[]> memory(new (std::nothrow) uchar[bytes]);
+        if (memory) std::fill_n(memory.get(), bytes, uchar{0xff});
         return memory;
     });
 }
@@ -187,8 +190,8 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     std::unique_ptr<uchar[]> canvasMemory;  // declared first, so it outlives the canvas drawn on it
     QImage canvas;
     if (process) {
-        if (process->canvasMemory.valid()) {
-            canvasMemory = process->canvasMemory.get();
+        if (process->canvasMemory.valid()) canvasMemory = process->canvasMemory.get();
+        if (canvasMemory) {
             canvas = QImage(canvasMemory.get(), request.size.width(), request.size.height(),
                             request.size.width() * kCanvasBytesPerPixel, QImage::Format_RGB32);
         }

@@ -177,10 +177,6 @@ bool writeChunks(png_structp png, png_infop info, const QImage& image, bool alph
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 int BandCount(int height)
 {
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -202,8 +198,8 @@ PngEncoder::PngEncoder(int height)
         band.last = i + 1 == count;
     }
     // The first band is compressed by the thread that writes; every other one on a thread of its
-    // own that sets up its compressor at once and then waits for the pixels.
-    // A thread that cannot be started leaves its band, and those after it, to the writing thread.
+    // own that sets up its compressor at once and then waits for the pixels. A thread that cannot be
+    // started leaves its band, and those after it, to the writing thread.
     std::shared_future<Pixels> pixels = m_pixels.get_future().share();
     try {
         for (std::size_t i = 1; i < m_bands.size(); ++i)
@@ -231,6 +227,7 @@ bool PngEncoder::write(const QImage& image, QIODevice& device)
     // Premultiplied pixels would give other colours in the file than Qt's writer does.
     const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     m_pixels.set_value({&pixels, alpha});
+    // The first band, then any left without a thread.
     for (std::size_t i = 0; i < m_bands.size(); i = i == 0 ? m_workers.size() + 1 : i + 1) {
         BandStream compressor;
         deflateBand(compressor, pixels, alpha, m_bands[i]);
