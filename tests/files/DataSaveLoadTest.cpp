@@ -500,7 +500,7 @@ struct LongFileCase {
     int count;                      // the count of its header
     std::vector<int> refusedLines;  // lines whose relative integrated value is no number
     bool lastLineEnded = true;
-    QByteArray after;  // bytes after the last sample line
+    QByteArray after{};  // bytes after the last sample line
 };
 
 void PrintTo(const LongFileCase& c, std::ostream* os)
