@@ -40,6 +40,8 @@ int RunDesktop(int argc, char** argv)
     options.fileToOpen = ParseCommandLine(QCoreApplication::arguments()).file;
     const std::unique_ptr<TarveloSession> session = StartUp(state, platform, options);
     if (!session) return 1;
+    // Ended while starting: the shutdown has run, and an event loop would wait for nothing.
+    if (session->hasEnded()) return 0;
     // exit, not quit: Qt's quit asks every window to close once more and gives up when one refuses,
     // such as a dialog in the middle of an exchange at the end of the session.
     QObject::connect(session.get(), &TarveloSession::ended, &app, [] { QCoreApplication::exit(0); });

@@ -47,6 +47,7 @@ TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std:
 {
     connect(m_showRequests.get(), &ShowRequestListener::showRequested, this, &TarveloSession::bringToFront);
     connect(m_termination.get(), &TerminationSignals::requested, this, &TarveloSession::endSession);
+    connect(this, &TarveloSession::ended, this, [this] { m_ended = true; });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TarveloSession::endSession);
 #endif

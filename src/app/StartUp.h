@@ -25,6 +25,9 @@ public:
     ~TarveloSession() override;
 
     FrmMenu* mainWindow() const { return m_mainWindow.get(); }
+    // Whether ended() has come; it can come before the program reaches its event loop, while a
+    // message of the start (a file of the command line that cannot be opened) is shown.
+    bool hasEnded() const { return m_ended; }
     FrmLanguageSelect* languageSelect() const { return m_languageSelect.get(); }
 
     void showLanguageSelect();
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<TerminationSignals> m_termination;
     std::unique_ptr<FrmLanguageSelect> m_languageSelect;
     std::unique_ptr<FrmMenu> m_mainWindow;
+    bool m_ended = false;
 };
 
 struct StartUpOptions {

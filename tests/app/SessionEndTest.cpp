@@ -49,7 +49,10 @@ protected:
     QString recoveryPath() const { return RecoveryFile::PathIn(appDir.path()); }
 
     // Starts the program and waits until it asks about the unsaved measurement.
-    bool startAndWaitForTheQuestion(QProcess& program)
+    bool startAndWaitForTheQuestion(QProcess& program) { return startAndWaitFor(program, kOfferLogged); }
+
+    // Starts the program with the arguments and waits until it logs the message box.
+    bool startAndWaitFor(QProcess& program, const QByteArray& logged, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TARVELO_APP_DIR"), appDir.path());
@@ -59,10 +62,10 @@ protected:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarvelo.ui.info=true"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath(QStringLiteral("tarvelo")));
+        program.start(QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath(QStringLiteral("tarvelo")), arguments);
         if (!program.waitForStarted()) return false;
         const QDeadlineTimer deadline(30000);
-        while (!output.contains(kOfferLogged)) {
+        while (!output.contains(logged)) {
             if (deadline.hasExpired() || !program.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
                 return false;
             output += program.readAll();
@@ -108,6 +111,20 @@ TEST_P(SessionEndProcessTest, WritesTheSettingsKeepsTheMeasurementAndLetsTheNext
     ASSERT_TRUE(startAndWaitForTheQuestion(next)) << output.toStdString();
     next.terminate();
     EXPECT_TRUE(endsNormally(next)) << output.toStdString();
+    EXPECT_EQ(test::ReadAll(recoveryPath()), kUnsavedMeasurement);
+}
+
+// A file given on the command line is opened while the program starts; the end of the session can
+// come while its message is shown, before the program has reached its event loop.
+TEST_P(SessionEndProcessTest, EndsWhileTheFileOfItsCommandLineCannotBeOpened)
+{
+    const QString damaged = appDir.filePath(QStringLiteral("damaged.csv"));
+    test::WriteAll(damaged, "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\nData,1\r\n");
+    QProcess program;
+    ASSERT_TRUE(startAndWaitFor(program, "message box: Data File can not load.", {damaged})) << output.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam()), 0);
+    ASSERT_TRUE(endsNormally(program)) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(SingleInstanceLock::FolderPath(appDir.path())));
     EXPECT_EQ(test::ReadAll(recoveryPath()), kUnsavedMeasurement);
 }
 
