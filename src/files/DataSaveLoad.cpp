@@ -304,12 +304,14 @@ std::optional<LoadOutcome> readSamplesInPieces(QFile& file, qint64 start, Measur
     const qint64 size = file.size() - start;
     uchar* mapped = file.map(start, size);
     if (!mapped) return std::nullopt;
-    const auto refused = ReadLinesInPieces(QByteArrayView(reinterpret_cast<const char*>(mapped), size), n,
-                                           [&](QByteArrayView line, qint32 i) {
-                                               CsvFields fields;
-                                               fields.reset(line);
-                                               return readSample(table, columns, fields, i);
-                                           });
+    const auto refused =
+        ReadLinesInPieces(QByteArrayView(reinterpret_cast<const char*>(mapped), size), n, [&]() -> LineRead {
+            // A splitter per stretch, kept from line to line.
+            return [&table, columns, fields = CsvFields()](QByteArrayView line, qint32 i) mutable {
+                fields.reset(line);
+                return readSample(table, columns, fields, i);
+            };
+        });
     file.unmap(mapped);
     if (!refused) return LoadOutcome::Loaded;
     clearSamplesAfter(table, *refused);

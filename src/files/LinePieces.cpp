@@ -61,7 +61,7 @@ qint32 lineCount(QByteArrayView piece)
 
 }  // namespace
 
-std::optional<qint32> ReadLinesInPieces(QByteArrayView bytes, qint32 count, const LineRead& read)
+std::optional<qint32> ReadLinesInPieces(QByteArrayView bytes, qint32 count, const std::function<LineRead()>& newReader)
 {
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostPieces);
     const auto wanted = static_cast<std::size_t>(std::max<qsizetype>(bytes.size() / kFewestPieceBytes, 1));
@@ -80,6 +80,7 @@ std::optional<qint32> ReadLinesInPieces(QByteArrayView bytes, qint32 count, cons
     std::vector<std::optional<qint32>> refused(pieces.size());
     InParallel(pieces.size(), [&](std::size_t k) {
         PieceLines piece(pieces[k]);
+        const LineRead read = newReader();
         const qint32 last = std::min(firsts[k] + lines[k] - 1, count);
         for (qint32 i = firsts[k]; i <= last; ++i) {
             const auto line = piece.next();
