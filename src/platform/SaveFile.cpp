@@ -12,6 +12,37 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSave, "tarvelo.files")
 
+// Hands every write on to the file and remembers the first that fell short. Qt's PDF and SVG writers
+// go on after a failed write and report success, and a file device forgets its error at its next
+// write, so neither the writer's answer nor the file's error tells of a full disk.
+class CheckedWrites final : public QIODevice {
+public:
+    explicit CheckedWrites(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    bool failed() const { return m_failed; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (!m_failed && m_file.write(data, length) == length) return length;
+        m_failed = true;
+        return -1;
+    }
+
+private:
+    QIODevice& m_file;
+    bool m_failed = false;
+};
+
+// The writer's bytes, every one of them accepted by the file and its buffer flushed.
+bool WriteChecked(QFileDevice& file, const std::function<bool(QIODevice&)>& write)
+{
+    CheckedWrites checked(file);
+    return write(checked) && !checked.failed() && file.flush();
+}
+
 }  // namespace
 
 bool CommitSaveFile(QSaveFile& file)
@@ -47,7 +78,7 @@ bool SaveDerivedFile(const QString& path, const std::function<bool(QIODevice&)>&
         QFile partial(target.dir().filePath(
             QStringLiteral(".%1.%2.part").arg(target.fileName(), QString::number(QCoreApplication::applicationPid()))));
         if (partial.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            bool written = write(partial) && partial.flush();
+            bool written = WriteChecked(partial, write);
             partial.close();
             written = written && partial.error() == QFileDevice::NoError;
             // The rename never replaces a file: one that appeared meanwhile is replaced as above.
@@ -58,7 +89,7 @@ bool SaveDerivedFile(const QString& path, const std::function<bool(QIODevice&)>&
         }
     }
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && write(file) && CommitSaveFile(file);
+    return file.open(QIODevice::WriteOnly) && WriteChecked(file, write) && CommitSaveFile(file);
 }
 
 }  // namespace tarvelo

@@ -1,5 +1,6 @@
 #include "platform/SaveFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,34 @@ TEST(SaveDerivedFile, WritesWholeOrLeavesTheFolderAsItWas)
     }
 }
 
+// As Qt's PDF and SVG writers do on a full disk: every write is made, none looked at, and the writing
+// is reported done.
+bool WrittenWithoutLookingAtTheWrites(QIODevice& device)
+{
+    const QByteArray block(20000, 'x');  // larger than a file device's buffer: written at once
+    for (int i = 0; i < 3; ++i) device.write(block);
+    return true;
+}
+
+TEST(SaveDerivedFile, AWriteThatFellShortFailsTheSaveThoughTheWriterSaysDone)
+{
+    for (const bool earlierFile : {false, true}) {
+        SCOPED_TRACE(earlierFile ? "earlier file" : "new file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+        if (earlierFile) test::WriteAll(path, "the earlier image");
+        EXPECT_TRUE(test::RunWithFileSizeLimit(30000, [&] {
+            const bool saved = SaveDerivedFile(path, WrittenWithoutLookingAtTheWrites);
+            EXPECT_FALSE(saved);
+            const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(files, earlierFile ? QStringList{QStringLiteral("chart.pdf")} : QStringList());
+            const bool kept = !earlierFile || test::ReadAll(path) == "the earlier image";
+            EXPECT_TRUE(kept);
+            return !saved && kept && files.size() == (earlierFile ? 1 : 0);
+        }));
+    }
+}
+
 // A new file is written beside its name, under that name hidden, whatever characters it holds.
 TEST(SaveDerivedFile, NewFileIsWrittenUnderItsOwnHiddenName)
 {
@@ -66,7 +95,9 @@ TEST(SaveDerivedFile, NewFileIsWrittenUnderItsOwnHiddenName)
     const QString path = dir.filePath(QStringLiteral("chart%1.png"));
     QString writtenAs;
     ASSERT_TRUE(SaveDerivedFile(path, [&](QIODevice& device) {
-        writtenAs = QFileInfo(static_cast<QFile&>(device).fileName()).fileName();
+        // The file being written is the one file of the folder.
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (files.size() == 1) writtenAs = files.front();
         return Written(device);
     }));
     EXPECT_TRUE(writtenAs.startsWith(QStringLiteral(".chart%1.png."))) << writtenAs.toStdString();
