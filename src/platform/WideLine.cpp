@@ -97,17 +97,27 @@ bool DrawWidePolyline(QPainter& painter, const QPolygonF& line)
     const QPainterPath outline = QPainterPathStroker(pen).createStroke(path);
     const std::vector<Loop> loops = CutIntoLoops(outline);
     if (loops.empty()) return false;
-    QPainterPath cut;
-    cut.setFillRule(Qt::WindingFill);
-    cut.reserve(outline.elementCount() + 2 * static_cast<int>(loops.size()));
+    // One polygon holds every loop: each loop closes on its first vertex, and the polygon goes from
+    // the first loop's start to each next loop and back after it, so every step between loops is
+    // taken both ways and cancels. A polygon is filled as the path of the loops would be, and built
+    // without a path's bookkeeping for each vertex.
+    QPolygonF cut;
+    cut.reserve(outline.elementCount() + 4 * static_cast<qsizetype>(loops.size()));
+    QPointF home;
     for (const std::size_t k : SpreadOrder(loops.size())) {
         const Loop& loop = loops[k];
-        cut.moveTo(Vertex(outline, loop, loop.from));
-        for (int i = loop.from + 1; i <= loop.to; ++i) cut.lineTo(Vertex(outline, loop, i));
-        for (int i = loop.backFrom; i <= loop.backTo; ++i) cut.lineTo(Vertex(outline, loop, i));
-        cut.closeSubpath();
+        const QPointF start = Vertex(outline, loop, loop.from);
+        if (cut.isEmpty()) home = start;
+        cut << start;
+        for (int i = loop.from + 1; i <= loop.to; ++i) cut << Vertex(outline, loop, i);
+        for (int i = loop.backFrom; i <= loop.backTo; ++i) cut << Vertex(outline, loop, i);
+        cut << start << home;
     }
-    painter.fillPath(cut, pen.brush());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.brush());
+    painter.drawPolygon(cut, Qt::WindingFill);
+    painter.restore();
     return true;
 }
 
