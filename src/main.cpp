@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 #if defined(TARVELO_DESKTOP_PROGRAM)
 #include "app/ProgramHandOver.h"
 #else
@@ -14,13 +16,17 @@
 // program with the windows.
 int main(int argc, char** argv)
 {
+    // A render starts reading its fonts before anything else, once its environment is settled.
+    const bool render = tarvelo::PrepareRender(argc, argv);
+    std::optional<tarvelo::FontConfigWarmUp> renderFonts;
+    if (render) renderFonts.emplace();
     // --help and --version answer before the application object exists, so they work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
     // A batch render needs no display and no window; it also runs while the program is open.
-    if (tarvelo::PrepareRender(arguments)) tarvelo::RunRenderProcess(argc, argv, arguments);
+    if (render) tarvelo::RunRenderProcess(argc, argv, arguments, *renderFonts);
 #if defined(TARVELO_DESKTOP_PROGRAM)
     // The windows are a program of their own: a batch job starts this one for every chart, and it
     // then loads none of the serial port, network and window code.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <string_view>
 
 namespace tarvelo {
 
@@ -143,6 +144,20 @@ std::optional<ImageFormat> ImageFormatOf(const QString& path)
     for (const ImageType& type : kImageTypes)
         if (extension.compare(type.extension, Qt::CaseInsensitive) == 0) return type.format;
     return std::nullopt;
+}
+
+bool NamesRender(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") return false;
+        if (!argument.starts_with('-')) continue;
+        // One dash or two, as the parser reads long options; a value either after "=" or next.
+        const std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        if (name == "render" || name.starts_with("render=")) return true;
+        if (name == "out" || name == "size") ++i;  // their value, even one that reads "--render"
+    }
+    return false;
 }
 
 CommandLineOptions ParseCommandLine(const QStringList& arguments)

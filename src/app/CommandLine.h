@@ -52,6 +52,10 @@ QString CommandLineHelp();
 // "tarvelo 2.0.2" and the legal notice.
 QString VersionReport();
 
+// Whether the command line asks for --render, as ParseCommandLine finds it, for the first moment of
+// main(), before any argument is read as text.
+bool NamesRender(int argc, const char* const* argv);
+
 // For main(), before any window exists: prints the help or the version when asked for and returns
 // the exit code; nullopt when the application is to start.
 std::optional<int> HandleInformationOptions(const QStringList& arguments, QTextStream& out);

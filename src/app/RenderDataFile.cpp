@@ -230,9 +230,9 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
 
 }  // namespace
 
-bool PrepareRender(const QStringList& arguments)
+bool PrepareRender(int argc, const char* const* argv)
 {
-    if (!ParseCommandLine(arguments).renderAsked()) return false;
+    if (!NamesRender(argc, argv)) return false;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -246,12 +246,11 @@ int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource&
     return RunRequestedRender(options, err, locale, nullptr);
 }
 
-void RunRenderProcess(int argc, char** argv, const QStringList& arguments)
+void RunRenderProcess(int argc, char** argv, const QStringList& arguments, FontConfigWarmUp& fonts)
 {
     const CommandLineOptions options = ParseCommandLine(arguments);
-    // The font configuration and a long data file are read while the application object is built,
-    // not one after the other and after it.
-    FontConfigWarmUp fonts;
+    // The font configuration, a long data file and the image's memory are made ready while the
+    // application object is built, not one after the other and after it.
     RenderProcess process{fonts, {}, {}, {}};
     if (options.render) {
         const RenderRequest& request = *options.render;

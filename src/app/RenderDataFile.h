@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "platform/FontConfigWarmUp.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -15,15 +16,15 @@ inline constexpr int kRenderDone = 0;
 inline constexpr int kRenderFailed = 1;  // the data file could not be drawn or the image not written
 inline constexpr int kRenderUsage = 2;   // the command line is wrong
 
-// For main(), before the application object exists: true when the command line asks for --render.
-// A render needs no display; when there is none (neither DISPLAY nor WAYLAND_DISPLAY on Linux) and
-// no Qt platform has been chosen, Qt is set to draw offscreen.
-bool PrepareRender(const QStringList& arguments);
+// For the first line of main(), before any thread starts: true when the command line asks for
+// --render. A render needs no display; when there is none (neither DISPLAY nor WAYLAND_DISPLAY on
+// Linux) and no Qt platform has been chosen, Qt is set to draw offscreen.
+bool PrepareRender(int argc, const char* const* argv);
 
 // For main(), when PrepareRender said yes: the whole render as a process, from the application object
-// to the exit, which comes as soon as the image is written and closed. The fonts are read on a
-// thread of their own from the start.
-[[noreturn]] void RunRenderProcess(int argc, char** argv, const QStringList& arguments);
+// to the exit, which comes as soon as the image is written and closed. The fonts are read by the
+// warm-up given, begun as the process started, since the render's first text waits for them.
+[[noreturn]] void RunRenderProcess(int argc, char** argv, const QStringList& arguments, FontConfigWarmUp& fonts);
 
 // Draws the chart of a data file as the main window shows it after Open, without a window: reads
 // the settings and the language choice from the application folder as start-up does, opens the file

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tarvelo;
 
@@ -159,6 +160,39 @@ TEST(CommandLine, RenderIsLeftToTheApplicationAndListedInTheHelp)
     EXPECT_TRUE(output.isEmpty());
     for (const char* text : {"--render <file.csv>", "--out <file>", "--size <WxH>", "1200x700"})
         EXPECT_TRUE(CommandLineHelp().contains(text)) << text;
+}
+
+// The check made before anything else is read must find a render exactly where the parser does:
+// one missed would read its fonts late, and one too many would leave the windows' program offscreen.
+TEST(CommandLine, NamesRenderWhereTheParserFindsOne)
+{
+    const struct {
+        std::vector<const char*> arguments;  // after the program name
+        bool named;
+    } cases[] = {
+        {{"--render", "a.csv", "--out", "a.png"}, true},
+        {{"--render=a.csv", "--out=a.png"}, true},
+        {{"-render", "a.csv"}, true},
+        {{"-render=a.csv"}, true},
+        {{"--out", "a.png", "--render"}, true},  // its file missing: still a render asked
+        {{"--render", "--render"}, true},
+        {{"a.csv"}, false},
+        {{"--renders", "a.csv"}, false},
+        {{"--", "--render", "a.csv"}, false},
+        {{"", "-", "--"}, false},
+        {{"--out", "--render"}, false},  // the value of --out
+        {{"-size", "--render", "a.csv"}, false},
+        {{"--out=--render", "a.csv"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"tarvelo"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        QStringList arguments;
+        for (const char* argument : argv) arguments << QString::fromUtf8(argument);
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(NamesRender(static_cast<int>(argv.size()), argv.data()), c.named);
+        EXPECT_EQ(ParseCommandLine(arguments).renderAsked(), c.named);
+    }
 }
 
 TEST(CommandLine, NamesTheDataFileToOpen)

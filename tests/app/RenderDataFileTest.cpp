@@ -29,6 +29,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -410,7 +411,11 @@ TEST(PrepareRender, DrawsOffscreenOnlyWithoutADisplay)
         const ScopedVariable display("DISPLAY", c.display);
         const ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
         const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
-        EXPECT_EQ(PrepareRender(QStringList{"tarvelo"} + c.arguments), c.render);
+        std::vector<QByteArray> arguments{"tarvelo"};
+        for (const QString& argument : c.arguments) arguments.push_back(argument.toUtf8());
+        std::vector<const char*> argv;
+        for (const QByteArray& argument : arguments) argv.push_back(argument.constData());
+        EXPECT_EQ(PrepareRender(static_cast<int>(argv.size()), argv.data()), c.render);
         EXPECT_EQ(
             qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt,
             c.platformAfter);
