@@ -1,5 +1,7 @@
 #include "platform/FontConfigWarmUp.h"
 
+#include "common/ThreadPlacement.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -22,6 +24,7 @@ FontConfigWarmUp::FontConfigWarmUp()
         // is what the first text would otherwise do.
         if (started.get()) QFontDatabase::families();
     });
+    MoveOffThisCore(m_reader.native_handle());
 }
 
 FontConfigWarmUp::~FontConfigWarmUp()
