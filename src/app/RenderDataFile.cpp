@@ -106,8 +106,9 @@ bool IsRaster(ImageFormat format)
     return format == ImageFormat::Png || format == ImageFormat::Jpeg;
 }
 
-// WriteChartImage, drawing a raster image on the canvas given unless it is empty, and encoding a PNG
-// with the encoder given when there is one. The canvas is the caller's to free.
+// WriteChartImage, drawing a raster image on the canvas given, filled with the chart's panel, unless
+// it is empty, and encoding a PNG with the encoder given when there is one. The canvas is the
+// caller's to free.
 bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QImage& canvas, const QSize& size,
                        PngEncoder* encoder)
 {
@@ -115,7 +116,7 @@ bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QI
         if (canvas.isNull())
             canvas = chart.renderImage(size);
         else
-            chart.renderInto(canvas);
+            chart.renderOnPanel(canvas);
         return format == ImageFormat::Png ? WritePngFile(canvas, path, encoder)
                                           : WriteRaster(canvas, path, "JPG", kJpegQuality);
     }
@@ -131,21 +132,22 @@ struct RenderProcess {
     // Touching a raster image's memory the first time costs milliseconds, a page at a time. Only the
     // memory is made ready: an image made before Qt's application object would take another screen
     // resolution, and its texts another size.
-    std::future<std::unique_ptr<uchar[]>> canvasMemory;
+    std::future<std::unique_ptr<quint32[]>> canvasMemory;
     std::optional<PngEncoder> encoder;  // its threads started before the drawing
 };
 
-constexpr int kCanvasBytesPerPixel = 4;  // QImage::Format_RGB32
+constexpr int kCanvasBytesPerPixel = sizeof(quint32);  // QImage::Format_RGB32
 
-std::future<std::unique_ptr<uchar[]>> PrepareCanvasMemory(const QSize& size)
+// The canvas's memory, touched by painting the chart's panel over it: the first thing the chart
+// would paint.
+std::future<std::unique_ptr<quint32[]>> PrepareCanvasMemory(const QSize& size)
 {
-    const auto bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) *
-                       static_cast<std::size_t>(kCanvasBytesPerPixel);
+    const auto pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
     // Without a thread the memory is made when it is needed; without the memory, the image is made
     // as it is drawn, and fails there as it would.
-    return std::async(std::launch::async | std::launch::deferred, [bytes] {
-        std::unique_ptr<uchar[]> memory(new (std::nothrow) uchar[bytes]);
-        if (memory) std::fill_n(memory.get(), bytes, uchar{0xff});
+    return std::async(std::launch::async | std::launch::deferred, [pixels] {
+        std::unique_ptr<quint32[]> memory(new (std::nothrow) quint32[pixels]);
+        if (memory) std::fill_n(memory.get(), pixels, Chart::PanelColour().rgb());
         return memory;
     });
 }
@@ -187,12 +189,12 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     ApplyChartLayout(state, chart, platform.clock);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
-    std::unique_ptr<uchar[]> canvasMemory;  // declared first, so it outlives the canvas drawn on it
+    std::unique_ptr<quint32[]> canvasMemory;  // declared first, so it outlives the canvas drawn on it
     QImage canvas;
     if (process) {
         if (process->canvasMemory.valid()) canvasMemory = process->canvasMemory.get();
         if (canvasMemory) {
-            canvas = QImage(canvasMemory.get(), request.size.width(), request.size.height(),
+            canvas = QImage(reinterpret_cast<uchar*>(canvasMemory.get()), request.size.width(), request.size.height(),
                             request.size.width() * kCanvasBytesPerPixel, QImage::Format_RGB32);
         }
         process->fonts.wait();
