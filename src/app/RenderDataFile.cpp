@@ -126,29 +126,41 @@ bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QI
 // A render run as a process of its own: its fonts, its file and its image's memory are made ready
 // on threads while Qt starts, and it ends the moment its image is written and closed, since taking
 // down the chart, its points and the fonts would only keep a batch waiting.
+// What a raster image needs before it is drawn. Touching its memory the first time costs
+// milliseconds, a page at a time. Only the memory is made ready: an image made before Qt's
+// application object would take another screen resolution, and its texts another size.
+struct RasterPreparation {
+    std::unique_ptr<quint32[]> canvasMemory;
+    std::unique_ptr<PngEncoder> encoder;  // its threads started before the drawing
+};
+
 struct RenderProcess {
     FontConfigWarmUp& fonts;
     std::future<DataFileContents> contents;  // a long data file, read on a thread of its own
-    // Touching a raster image's memory the first time costs milliseconds, a page at a time. Only the
-    // memory is made ready: an image made before Qt's application object would take another screen
-    // resolution, and its texts another size.
-    std::future<std::unique_ptr<quint32[]>> canvasMemory;
-    std::optional<PngEncoder> encoder;  // its threads started before the drawing
+    std::future<RasterPreparation> raster;
 };
 
 constexpr int kCanvasBytesPerPixel = sizeof(quint32);  // QImage::Format_RGB32
 
-// The canvas's memory, touched by painting the chart's panel over it: the first thing the chart
+// On a thread of its own, which also starts the PNG encoder's: starting a dozen threads takes the
+// thread starting them a millisecond, which the one building Qt's application object cannot spare.
+// The canvas's memory is touched by painting the chart's panel over it, the first thing the chart
 // would paint.
-std::future<std::unique_ptr<quint32[]>> PrepareCanvasMemory(const QSize& size)
+std::future<RasterPreparation> PrepareRaster(const QSize& size, ImageFormat format)
 {
     const auto pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
-    // Without a thread the memory is made when it is needed; without the memory, the image is made
-    // as it is drawn, and fails there as it would.
-    return std::async(std::launch::async | std::launch::deferred, [pixels] {
-        std::unique_ptr<quint32[]> memory(new (std::nothrow) quint32[pixels]);
-        if (memory) std::fill_n(memory.get(), pixels, Chart::PanelColour().rgb());
-        return memory;
+    // Without a thread the preparation is made when it is needed; without the memory, the image is
+    // made as it is drawn, and fails there as it would.
+    return std::async(std::launch::async | std::launch::deferred, [pixels, height = size.height(), format] {
+        RasterPreparation preparation;
+        try {
+            if (format == ImageFormat::Png) preparation.encoder = std::make_unique<PngEncoder>(height);
+        } catch (const std::bad_alloc&) {
+            // WritePngFile then encodes as WritePng does.
+        }
+        preparation.canvasMemory.reset(new (std::nothrow) quint32[pixels]);
+        if (preparation.canvasMemory) std::fill_n(preparation.canvasMemory.get(), pixels, Chart::PanelColour().rgb());
+        return preparation;
     });
 }
 
@@ -189,20 +201,19 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     ApplyChartLayout(state, chart, platform.clock);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
-    std::unique_ptr<quint32[]> canvasMemory;  // declared first, so it outlives the canvas drawn on it
+    RasterPreparation raster;  // declared first, so that its memory outlives the canvas drawn on it
     QImage canvas;
     if (process) {
-        if (process->canvasMemory.valid()) canvasMemory = process->canvasMemory.get();
-        if (canvasMemory) {
-            canvas = QImage(reinterpret_cast<uchar*>(canvasMemory.get()), request.size.width(), request.size.height(),
-                            request.size.width() * kCanvasBytesPerPixel, QImage::Format_RGB32);
+        if (process->raster.valid()) raster = process->raster.get();
+        if (raster.canvasMemory) {
+            canvas = QImage(reinterpret_cast<uchar*>(raster.canvasMemory.get()), request.size.width(),
+                            request.size.height(), request.size.width() * kCanvasBytesPerPixel, QImage::Format_RGB32);
         }
         process->fonts.wait();
     }
     // A process ends without freeing the canvas: giving back its pages costs as much as a band's
     // encoding.
-    if (!WriteChartImageOn(chart, request.output, request.format, canvas, request.size,
-                           process && process->encoder ? &*process->encoder : nullptr)) {
+    if (!WriteChartImageOn(chart, request.output, request.format, canvas, request.size, raster.encoder.get())) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
     }
@@ -253,13 +264,12 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments, FontC
     const CommandLineOptions options = ParseCommandLine(arguments);
     // The font configuration, a long data file and the image's memory are made ready while the
     // application object is built, not one after the other and after it.
-    RenderProcess process{fonts, {}, {}, {}};
+    RenderProcess process{fonts, {}, {}};
     if (options.render) {
         const RenderRequest& request = *options.render;
         if (QFileInfo(request.input).size() > kReadAheadBytes)
             process.contents = std::async(std::launch::async, ReadDataFile, request.input);
-        if (IsRaster(request.format)) process.canvasMemory = PrepareCanvasMemory(request.size);
-        if (request.format == ImageFormat::Png) process.encoder.emplace(request.size.height());
+        if (IsRaster(request.format)) process.raster = PrepareRaster(request.size, request.format);
     }
     QApplication app(argc, argv);
     fonts.applicationStarted();
