@@ -66,22 +66,6 @@ struct PngBand {
     std::size_t deflatedBytes = 0;
 };
 
-namespace {
-
-// Qt's 32-bit pixels, 0xAARRGGBB, as the bytes of a PNG row: R, G, B and, with alpha, A.
-void packRow(const QImage& image, int y, int width, bool alpha, std::vector<unsigned char>& row)
-{
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    unsigned char* out = row.data();
-    *out++ = 0;  // no filter
-    for (const QRgb pixel : std::span(pixels, static_cast<std::size_t>(width))) {
-        *out++ = static_cast<unsigned char>(qRed(pixel));
-        *out++ = static_cast<unsigned char>(qGreen(pixel));
-        *out++ = static_cast<unsigned char>(qBlue(pixel));
-        if (alpha) *out++ = static_cast<unsigned char>(qAlpha(pixel));
-    }
-}
-
 // A band's compressor, ended however its band ends.
 class BandStream {
 public:
@@ -105,10 +89,28 @@ private:
     bool m_ready = false;
 };
 
+namespace {
+
+// Qt's 32-bit pixels, 0xAARRGGBB, as the bytes of a PNG row: R, G, B and, with alpha, A.
+void packRow(const QImage& image, int y, int width, bool alpha, std::vector<unsigned char>& row)
+{
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    unsigned char* out = row.data();
+    *out++ = 0;  // no filter
+    for (const QRgb pixel : std::span(pixels, static_cast<std::size_t>(width))) {
+        *out++ = static_cast<unsigned char>(qRed(pixel));
+        *out++ = static_cast<unsigned char>(qGreen(pixel));
+        *out++ = static_cast<unsigned char>(qBlue(pixel));
+        if (alpha) *out++ = static_cast<unsigned char>(qAlpha(pixel));
+    }
+}
+
+// A compressor may take one band after another: each starts from a reset stream, as a new one would.
 void deflateBand(BandStream& compressor, const QImage& image, bool alpha, PngBand& band)
 {
     if (!compressor.ready()) return;
     z_stream& stream = compressor.stream();
+    if (deflateReset(&stream) != Z_OK) return;
     const int width = image.width();
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * (alpha ? 4 : 3);
     std::vector<unsigned char> row(rowBytes);
@@ -185,10 +187,12 @@ int BandCount(int height)
 
 }  // namespace
 
-PngEncoder::PngEncoder(int height)
+PngEncoder::PngEncoder(int height) : PngEncoder(height, BandCount(height) - 1) {}
+
+PngEncoder::PngEncoder(int height, int helperThreads)
     : m_height(height),
       m_bands(static_cast<std::size_t>(BandCount(height))),
-      m_compressed(static_cast<std::ptrdiff_t>(m_bands.size()) - 1)
+      m_compressed(static_cast<std::ptrdiff_t>(m_bands.size()))
 {
     const int count = static_cast<int>(m_bands.size());
     for (int i = 0; i < count; ++i) {
@@ -197,26 +201,34 @@ PngEncoder::PngEncoder(int height)
         band.rows = height * (i + 1) / count - band.firstRow;
         band.last = i + 1 == count;
     }
-    // The first band is compressed by the thread that writes; every other one on a thread of its
-    // own that sets up its compressor at once and then waits for the pixels. A thread that cannot be
-    // started leaves its band, and those after it, to the writing thread.
+    // A thread for every band but one, each setting up its compressor at once and then waiting for
+    // the pixels. Then every thread, the writing one too, takes the next band left until none is: a
+    // thread that wakes late, or never started, leaves its share to the others.
     std::shared_future<Pixels> pixels = m_pixels.get_future().share();
+    const int helpers = std::clamp(helperThreads, 0, count - 1);
     try {
-        for (std::size_t i = 1; i < m_bands.size(); ++i)
-            m_workers.emplace_back([this, pixels, &band = m_bands[i]] {
+        for (int i = 0; i < helpers; ++i)
+            m_workers.emplace_back([this, pixels] {
                 BandStream compressor;
                 const Pixels given = pixels.get();
-                if (given.image) deflateBand(compressor, *given.image, given.alpha, band);
-                m_compressed.count_down();
+                if (given.image) compressBands(compressor, given);
             });
     } catch (const std::system_error&) {
-        m_compressed.count_down(static_cast<std::ptrdiff_t>(m_bands.size() - 1 - m_workers.size()));
+        // The threads started take the bands, with the writing one.
     }
 }
 
 PngEncoder::~PngEncoder()
 {
     if (!m_written) m_pixels.set_value({});
+}
+
+void PngEncoder::compressBands(BandStream& compressor, const Pixels& pixels)
+{
+    for (std::size_t i = m_nextBand++; i < m_bands.size(); i = m_nextBand++) {
+        deflateBand(compressor, *pixels.image, pixels.alpha, m_bands[i]);
+        m_compressed.count_down();
+    }
 }
 
 bool PngEncoder::write(const QImage& image, QIODevice& device)
@@ -226,12 +238,10 @@ bool PngEncoder::write(const QImage& image, QIODevice& device)
     const bool alpha = image.hasAlphaChannel();
     // Premultiplied pixels would give other colours in the file than Qt's writer does.
     const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    m_pixels.set_value({&pixels, alpha});
-    // The first band, then any left without a thread.
-    for (std::size_t i = 0; i < m_bands.size(); i = i == 0 ? m_workers.size() + 1 : i + 1) {
-        BandStream compressor;
-        deflateBand(compressor, pixels, alpha, m_bands[i]);
-    }
+    const Pixels given{&pixels, alpha};
+    m_pixels.set_value(given);
+    BandStream compressor;
+    compressBands(compressor, given);
     // The threads are not joined here: ending a thread costs time of its own, which a render
     // process that exits once the file is written need not wait for.
     m_compressed.wait();

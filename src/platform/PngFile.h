@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <future>
 #include <latch>
 #include <thread>
@@ -17,8 +18,9 @@ namespace tarvelo {
 // fails.
 bool WritePng(const QImage& image, QIODevice& device);
 
-// A band of rows and its compressed piece, known to the encoder only.
+// A band of rows and its compressed piece, and a compressor, known to the encoder only.
 struct PngBand;
+class BandStream;
 
 // WritePng with its threads started ahead: each sets up the compressor of its band of rows and
 // waits for the pixels, so that a render that starts the encoder before it draws begins encoding
@@ -26,6 +28,9 @@ struct PngBand;
 class PngEncoder {
 public:
     explicit PngEncoder(int height);
+    // With at most this many threads beside the writing one; with none, the writing thread
+    // compresses every band itself.
+    PngEncoder(int height, int helperThreads);
     ~PngEncoder();
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
@@ -40,11 +45,15 @@ private:
         bool alpha = false;
     };
 
+    // Compresses the next band left, and the next, until none is.
+    void compressBands(BandStream& compressor, const Pixels& pixels);
+
     int m_height;
     bool m_written = false;
     std::vector<PngBand> m_bands;
+    std::atomic<std::size_t> m_nextBand{0};
     std::promise<Pixels> m_pixels;
-    std::latch m_compressed;              // counted down by each band's thread
+    std::latch m_compressed;              // counted down as each band is compressed
     std::vector<std::jthread> m_workers;  // last, so they are joined before the rest goes
 };
 

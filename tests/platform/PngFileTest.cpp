@@ -104,6 +104,24 @@ TEST(PngEncoder, WritesOnlyTheOneImageOfItsHeight)
     }
 }
 
+// However many threads take the bands, each band from a reset stream, the file is the same: here
+// the writing thread takes every band itself, one after another with one compressor.
+TEST(PngEncoder, WritesTheSameFileWhicheverThreadsTakeTheBands)
+{
+    const QImage picture = Picture(QSize(1200, 700), QImage::Format_RGB32);
+    QBuffer spread;
+    spread.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WritePng(picture, spread));
+    for (const int helpers : {0, 1, 3}) {
+        SCOPED_TRACE(helpers);
+        PngEncoder encoder(picture.height(), helpers);
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(encoder.write(picture, written));
+        EXPECT_EQ(written.data(), spread.data());
+    }
+}
+
 TEST(PngEncoder, AFailedWriteIsReported)
 {
     QBuffer closed;  // never opened: every write fails
