@@ -123,9 +123,6 @@ bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QI
     return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
 }
 
-// A render run as a process of its own: its fonts, its file and its image's memory are made ready
-// on threads while Qt starts, and it ends the moment its image is written and closed, since taking
-// down the chart, its points and the fonts would only keep a batch waiting.
 // What a raster image needs before it is drawn. Touching its memory the first time costs
 // milliseconds, a page at a time. Only the memory is made ready: an image made before Qt's
 // application object would take another screen resolution, and its texts another size.
@@ -134,6 +131,9 @@ struct RasterPreparation {
     std::unique_ptr<PngEncoder> encoder;  // its threads started before the drawing
 };
 
+// A render run as a process of its own: its fonts, its file and its image's memory are made ready
+// on threads while Qt starts, and it ends the moment its image is written and closed, since taking
+// down the chart, its points and the fonts would only keep a batch waiting.
 struct RenderProcess {
     FontConfigWarmUp& fonts;
     std::future<DataFileContents> contents;  // a long data file, read on a thread of its own
