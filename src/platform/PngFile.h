@@ -22,9 +22,10 @@ bool WritePng(const QImage& image, QIODevice& device);
 struct PngBand;
 class BandStream;
 
-// WritePng with its threads started ahead: each sets up the compressor of its band of rows and
-// waits for the pixels, so that a render that starts the encoder before it draws begins encoding
-// the moment its image is drawn. Writes one image, of the height given.
+// WritePng with its threads started ahead: each sets up a compressor and waits for the pixels, so
+// that a render that starts the encoder before it draws begins encoding the moment its image is
+// drawn. Every thread, the writing one too, then takes the next band of rows left. Writes one image,
+// of the height given.
 class PngEncoder {
 public:
     explicit PngEncoder(int height);
