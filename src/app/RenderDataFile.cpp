@@ -181,17 +181,9 @@ constexpr qint64 kReadAheadBytes = 256 * 1024;
 int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& messages, const RenderRequest& request,
                    QTextStream& err, RenderProcess* process)
 {
-    const bool loaded = process && process->contents.valid() ? TakeDataFile(state, platform, process->contents.get())
-                                                             : LoadDataFile(state, platform, request.input);
-    if (!loaded) return kRenderFailed;
-    // Neither the checks nor building the chart draw a text, so in a render process they run while
-    // the fonts are still being read.
-    const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
-    if (!timeline || messages.shown() != 0) return kRenderFailed;
-    // Past the checks the times are in the time line, and once the chart holds its points the table is
-    // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
-    // image shows get their points.
-    std::vector<TimeText>().swap(state.Table.TimeData);
+    // Nothing before the drawing draws a text, so in a render process all of it runs while the fonts
+    // are still being read. The chart's layout needs the settings and not the samples: it is built
+    // while a long file's thread is still reading them.
     RegisterFontSubstitutions();
     Chart chart;
     // The chart is never on screen: its drawing stays held until the image is drawn, so the points
@@ -199,6 +191,15 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     chart.beginUpdate();
     LiveView view(state, chart);
     ApplyChartLayout(state, chart, platform.clock);
+    const bool loaded = process && process->contents.valid() ? TakeDataFile(state, platform, process->contents.get())
+                                                             : LoadDataFile(state, platform, request.input);
+    if (!loaded) return kRenderFailed;
+    const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
+    if (!timeline || messages.shown() != 0) return kRenderFailed;
+    // Past the checks the times are in the time line, and once the chart holds its points the table is
+    // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
+    // image shows get their points.
+    std::vector<TimeText>().swap(state.Table.TimeData);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
     RasterPreparation raster;  // declared first, so that its memory outlives the canvas drawn on it
