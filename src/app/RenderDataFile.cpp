@@ -2,6 +2,7 @@
 
 #include "app/AppPath.h"
 #include "common/ApplicationState.h"
+#include "common/HeapGrowth.h"
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
 #include "measure/LoadedDataView.h"
@@ -168,6 +169,10 @@ std::future<RasterPreparation> PrepareRaster(const QSize& size, ImageFormat form
 // application object, and the two only slow each other down.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
+// Two megabytes gained a few tenths of a millisecond more at 10,000 samples, and kept a megabyte and
+// a half more resident at 65,500.
+constexpr std::size_t kHeapGrowthStep = 1024 * 1024;
+
 [[noreturn]] void EndProcess(QTextStream& err, int exitCode)
 {
     err.flush();
@@ -247,6 +252,7 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
 bool PrepareRender(int argc, const char* const* argv)
 {
     if (!NamesRender(argc, argv)) return false;
+    GrowHeapsInStepsOf(kHeapGrowthStep);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

@@ -18,7 +18,8 @@ inline constexpr int kRenderUsage = 2;   // the command line is wrong
 
 // For the first line of main(), before any thread starts: true when the command line asks for
 // --render. A render needs no display; when there is none (neither DISPLAY nor WAYLAND_DISPLAY on
-// Linux) and no Qt platform has been chosen, Qt is set to draw offscreen.
+// Linux) and no Qt platform has been chosen, Qt is set to draw offscreen. The C library's heaps are
+// set to grow in large steps, since all the render's threads allocate at once.
 bool PrepareRender(int argc, const char* const* argv);
 
 // For main(), when PrepareRender said yes: the whole render as a process, from the application object
