@@ -4,6 +4,7 @@
 #include "measure/LiveView.h"
 #include "measure/MeasurementTableModel.h"
 #include "platform/Chart.h"
+#include "support/PdfPage.h"
 
 #include <qcustomplot.h>
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -22,6 +22,7 @@
 namespace tarvelo {
 namespace {
 
+using test::PdfPage;
 using test::WaitFor;
 using State = LiveMeasurement::State;
 
@@ -396,11 +397,7 @@ QImage PrintedPage(FrmMenu& window, const QString& pdf)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     EXPECT_TRUE(window.PrintChart(printer));
-    QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", pdf, pdf});
-    EXPECT_TRUE(pdftoppm.waitForFinished(30000)) << "pdftoppm (poppler-utils) is needed to look at the page";
-    EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
-    return QImage(pdf + QStringLiteral(".png"));
+    return PdfPage(pdf);
 }
 
 TEST_F(FrmMenuTest, PrintedPageLooksLikeTheWindowsChart)

@@ -13,6 +13,7 @@
 #include "platform/Chart.h"
 #include "platform/Grid.h"
 #include "i18n/StringTable.h"
+#include "support/PdfPage.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -423,20 +424,26 @@ TEST(PrepareRender, DrawsOffscreenOnlyWithoutADisplay)
 }
 #endif
 
+// The tarvelo command of this build, with the test's application folder.
+void StartCommand(QProcess& process, const QStringList& arguments, QProcessEnvironment environment,
+                  const QString& appFolder)
+{
+    environment.insert("TARVELO_APP_DIR", appFolder);
+    process.setProcessEnvironment(environment);
+    process.start(QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath("tarvelo"), arguments);
+}
+
 // tarvelo itself, started the way a batch job starts it: no display, no Qt platform chosen.
 TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
 {
-    const QString tarvelo = QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath("tarvelo");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TARVELO_APP_DIR", env.dir.path());
     const auto start = [&](QProcess& process, const QStringList& arguments) {
-        process.setProcessEnvironment(environment);
-        process.start(tarvelo, arguments);
+        StartCommand(process, arguments, environment, env.dir.path());
     };
 
     QProcess help;
     start(help, {"--help"});
-    ASSERT_TRUE(help.waitForFinished(30000)) << tarvelo.toStdString();
+    ASSERT_TRUE(help.waitForFinished(30000)) << help.program().toStdString();
     EXPECT_TRUE(help.readAllStandardOutput().contains("--render")) << "tarvelo --help names --render";
     // A tarvelo that opens its window instead of rendering does not end on its own.
     QProcess probe;
@@ -472,6 +479,30 @@ TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
     EXPECT_EQ(refused.exitCode(), kRenderFailed);
     EXPECT_TRUE(refused.readAllStandardError().contains(EnglishText(236).toUtf8()));
     EXPECT_FALSE(QFileInfo::exists(out(".pdf")));
+}
+
+// The command compresses a PDF's streams at a faster level than Qt's writer asks for; a reader shows
+// the same page.
+TEST_F(RenderTest, TheCommandWritesAPdfFasterWithTheSamePage)
+{
+    WriteAll(in(), DayFile(1000));
+    QProcess command;
+    StartCommand(command, {"--render", in(), "--out", out(".pdf")}, QProcessEnvironment::systemEnvironment(),
+                 env.dir.path());
+    ASSERT_TRUE(command.waitForFinished(30000));
+    ASSERT_EQ(command.exitCode(), kRenderDone) << command.readAllStandardError().toStdString();
+    // Drawn in this process, the streams have zlib's default level.
+    const QString reference = env.path("reference.pdf");
+    ASSERT_EQ(renderArguments(in(), {"--out", reference}).exitCode, kRenderDone);
+
+    // The second byte of a zlib stream names its level: 0x5E for levels 2 to 5, 0x9C for the default.
+    const QByteArray fast = ReadAll(out(".pdf"));
+    EXPECT_GT(fast.count("stream\n\x78\x5e"), 0);
+    EXPECT_EQ(fast.count("stream\n\x78\x9c"), 0);
+    EXPECT_GT(ReadAll(reference).count("stream\n\x78\x9c"), 0);
+    const QImage page = PdfPage(out(".pdf"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page, PdfPage(reference));
 }
 
 }  // namespace
