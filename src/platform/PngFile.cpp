@@ -28,13 +28,22 @@ constexpr int kFewestRowsPerBand = 48;
 // zlib's header for a deflate stream with a 32 KB window at the fastest level.
 constexpr unsigned char kZlibHeader[] = {0x78, 0x01};
 
+// libpng's own handler prints "libpng error: ..." before it jumps back; a failed write is told once,
+// by the caller, in the program's own words.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void warnNothing(png_structp, png_const_charp) {}
+
 // The one libpng write structure and its information, destroyed together whatever way the
 // writing ends.
 class PngWriteStruct {
 public:
     PngWriteStruct()
     {
-        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnNothing);
         if (m_png) m_info = png_create_info_struct(m_png);
     }
     ~PngWriteStruct() { png_destroy_write_struct(&m_png, m_info ? &m_info : nullptr); }

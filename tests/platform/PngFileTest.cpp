@@ -128,4 +128,22 @@ TEST(PngEncoder, AFailedWriteIsReported)
     EXPECT_FALSE(WritePng(Picture(QSize(16, 200), QImage::Format_RGB32), closed));
 }
 
+// Takes no byte, as a full disk does, and says nothing of it.
+class RefusingDevice final : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+TEST(PngEncoder, AFailedWriteLeavesItsTellingToTheCaller)
+{
+    RefusingDevice full;
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    testing::internal::CaptureStderr();
+    const bool written = WritePng(Picture(QSize(16, 200), QImage::Format_RGB32), full);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(printed, "");
+}
+
 }  // namespace
