@@ -169,8 +169,8 @@ std::future<RasterPreparation> PrepareRaster(const QSize& size, ImageFormat form
 // application object, and the two only slow each other down.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
-// Two megabytes gained a few tenths of a millisecond more at 10,000 samples, and kept a megabyte and
-// a half more resident at 65,500.
+// How much the heaps grow at a time in a render. Two megabytes gained a few tenths of a millisecond
+// more at 10,000 samples, and kept a megabyte and a half more resident at 65,500.
 constexpr std::size_t kHeapGrowthStep = 1024 * 1024;
 
 [[noreturn]] void EndProcess(QTextStream& err, int exitCode)
