@@ -1,7 +1,7 @@
 // Adding one sample to a chart whose six series already hold 65,500 points each, with the redraw,
 // as the live measurement does it at the end of the longest run. The whole measurement is in view,
 // the hardest case for the redraw.
-#include "platform/Chart.h"
+#include "chart/Chart.h"
 
 #include <QApplication>
 

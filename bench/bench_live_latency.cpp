@@ -6,7 +6,7 @@
 
 #include "LiveMeasurementScriptedLine.h"
 #include "measure/LiveMeasurement.h"
-#include "measure/LiveView.h"
+#include "views/LiveView.h"
 #include "measure/MeasurementTableModel.h"
 
 #include <QApplication>

@@ -6,13 +6,13 @@
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "files/DefaultData.h"
-#include "measure/LoadedDataView.h"
+#include "views/LoadedDataView.h"
 #include "i18n/Locale.h"
-#include "measure/ChartLayout.h"
-#include "measure/LiveView.h"
+#include "views/ChartLayout.h"
+#include "views/LiveView.h"
 #include "measure/MeasurementTableModel.h"
-#include "platform/Chart.h"
-#include "platform/Grid.h"
+#include "chart/Chart.h"
+#include "widgets/Grid.h"
 #include "platform/Platform.h"
 
 #include <QApplication>

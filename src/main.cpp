@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 #include "app/RenderDataFile.h"
 
 #include <QStringList>
@@ -7,7 +7,7 @@
 #include <optional>
 
 #if defined(TARVELO_DESKTOP_PROGRAM)
-#include "app/ProgramHandOver.h"
+#include "session/ProgramHandOver.h"
 #else
 #include "app/DesktopProgram.h"
 #endif

@@ -1,7 +1,7 @@
 #include "app/ChartExport.h"
 
 #include "common/ApplicationState.h"
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 #include "app/RenderDataFile.h"
 #include "i18n/StringIds.h"
 #include "i18n/StringTable.h"

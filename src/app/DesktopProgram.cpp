@@ -1,14 +1,14 @@
 #include "app/DesktopProgram.h"
 
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 #include "app/StartUp.h"
 #include "common/ApplicationState.h"
 #include "dialogs/AppIcon.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocaleSource.h"
-#include "platform/WidgetServices.h"
+#include "widgets/WidgetServices.h"
 
 #include <QApplication>
 

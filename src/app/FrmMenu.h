@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DesktopSettings.h"
+#include "files/DesktopSettings.h"
 #include "measure/LiveMeasurement.h"
 
 #include "platform/FileDialog.h"

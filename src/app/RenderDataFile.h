@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CommandLine.h"
-#include "platform/FontConfigWarmUp.h"
+#include "session/CommandLine.h"
+#include "chart/FontConfigWarmUp.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #include "app/WindowLayout.h"
 
-#include "app/DesktopSettings.h"
+#include "files/DesktopSettings.h"
 
 #include <QMainWindow>
 #include <QSplitter>

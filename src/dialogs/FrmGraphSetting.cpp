@@ -1,7 +1,7 @@
 #include "dialogs/FrmGraphSetting.h"
 
 #include "dialogs/DialogLayout.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"

@@ -3,10 +3,10 @@
 #include "dialogs/AppIcon.h"
 #include "common/Version.h"
 #include "dialogs/FrmSecretform.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
-#include "platform/PictureBox.h"
+#include "widgets/PictureBox.h"
 #include "platform/Platform.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/SystemInfo.h"
+#include "platform/SystemInfo.h"
 #include "dialogs/AboutGesture.h"
 #include "dialogs/TarveloDialog.h"
 

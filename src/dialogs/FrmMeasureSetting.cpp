@@ -4,7 +4,7 @@
 #include "dialogs/DialogLayout.h"
 #include "dialogs/FieldFocus.h"
 #include "common/NumberText.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"

@@ -2,7 +2,7 @@
 
 #include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringIds.h"
 #include "i18n/StringTable.h"
 #include "net/NetworkMessages.h"

@@ -5,7 +5,7 @@
 #include "dialogs/FieldFocus.h"
 #include "dialogs/FrmDriveList.h"
 #include "i18n/Language.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"

@@ -2,8 +2,8 @@
 
 #include "common/ApplicationState.h"
 #include "dialogs/DialogLayout.h"
-#include "dialogs/PortCatalog.h"
-#include "i18n/LanguageFonts.h"
+#include "link/PortCatalog.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"

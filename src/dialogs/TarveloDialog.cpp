@@ -1,7 +1,7 @@
 #include "dialogs/TarveloDialog.h"
 
 #include "common/ApplicationState.h"
-#include "platform/WindowTitle.h"
+#include "widgets/WindowTitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>

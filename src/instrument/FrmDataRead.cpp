@@ -2,7 +2,7 @@
 
 #include "dialogs/AppIcon.h"
 #include "common/NumberText.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/StringTable.h"
 #include "instrument/RecordGrid.h"
 #include "instrument/UpDownControl.h"

@@ -2,8 +2,8 @@
 
 #include "common/ApplicationState.h"
 #include "dialogs/TarveloDialog.h"
-#include "instrument/StoredDataReader.h"
-#include "instrument/StoredRecords.h"
+#include "session/StoredDataReader.h"
+#include "link/StoredRecords.h"
 
 #include <QList>
 

@@ -2,10 +2,10 @@
 
 #include "common/NumberText.h"
 #include "files/ProgramFile.h"
-#include "i18n/LanguageFonts.h"
+#include "widgets/LanguageFonts.h"
 #include "i18n/Locale.h"
 #include "i18n/StringTable.h"
-#include "instrument/ProgramCommands.h"
+#include "link/ProgramCommands.h"
 #include "link/InstrumentLink.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"

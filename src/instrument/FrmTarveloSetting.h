@@ -2,7 +2,7 @@
 
 #include "common/ApplicationState.h"
 #include "dialogs/TarveloDialog.h"
-#include "instrument/SettingEntries.h"
+#include "files/SettingEntries.h"
 #include "platform/FileDialog.h"
 
 #include <QByteArray>

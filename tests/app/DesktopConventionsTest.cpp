@@ -3,8 +3,8 @@
 #include "FrmMenuFixture.h"
 
 #include "app/ChartExport.h"
-#include "app/DesktopSettings.h"
-#include "platform/Chart.h"
+#include "files/DesktopSettings.h"
+#include "chart/Chart.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

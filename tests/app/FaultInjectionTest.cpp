@@ -5,7 +5,7 @@
 #include "instrument/FrmTarveloSetting.h"
 #include "link/InstrumentLink.h"
 #include "instrument/RecordGrid.h"
-#include "measure/LiveView.h"
+#include "views/LiveView.h"
 #include "measure/RecoveryFile.h"
 #include "support/QtPrinters.h"
 #include "support/InstrumentPort.h"

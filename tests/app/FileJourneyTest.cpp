@@ -1,8 +1,8 @@
 #include "FrmMenuFixture.h"
 
-#include "measure/LiveView.h"
+#include "views/LiveView.h"
 #include "measure/RecoveryFile.h"
-#include "platform/Chart.h"
+#include "chart/Chart.h"
 #include "platform/SystemLocaleSource.h"
 #include "support/InstrumentPort.h"
 

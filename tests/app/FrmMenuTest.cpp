@@ -1,9 +1,9 @@
 #include "FrmMenuFixture.h"
 
-#include "measure/AlarmValueBox.h"
-#include "measure/LiveView.h"
+#include "views/AlarmValueBox.h"
+#include "views/LiveView.h"
 #include "measure/MeasurementTableModel.h"
-#include "platform/Chart.h"
+#include "chart/Chart.h"
 #include "support/PdfPage.h"
 
 #include <qcustomplot.h>

@@ -1,6 +1,6 @@
 #include "FrmMenuFixture.h"
 
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 #include "app/RenderDataFile.h"
 #include "dialogs/FrmOption.h"
 #include "instrument/FrmTarveloSetting.h"

@@ -1,4 +1,4 @@
-#include "app/RecoveryOffer.h"
+#include "session/RecoveryOffer.h"
 
 #include "FrmMenuFixture.h"
 #include "app/FrmMenu.h"

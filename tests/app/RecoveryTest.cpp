@@ -1,6 +1,6 @@
 #include "FrmMenuFixture.h"
 
-#include "app/RecoveryOffer.h"
+#include "session/RecoveryOffer.h"
 #include "files/DataSaveLoad.h"
 #include "measure/RecoveryFile.h"
 #include "support/FileSizeLimit.h"

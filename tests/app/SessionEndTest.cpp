@@ -1,6 +1,6 @@
 #include "FrmMenuFixture.h"
 
-#include "app/SingleInstanceLock.h"
+#include "platform/SingleInstanceLock.h"
 #include "files/SettingsFile.h"
 #include "link/InstrumentLink.h"
 #include "link/RS232C.h"

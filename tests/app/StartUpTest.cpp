@@ -1,9 +1,9 @@
 #include "app/StartUp.h"
 
 #include "FrmMenuFixture.h"
-#include "StaleLock.h"
+#include "support/StaleLock.h"
 #include "app/FrmMenu.h"
-#include "i18n/FrmLanguageSelect.h"
+#include "dialogs/FrmLanguageSelect.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 #include "app/FrmMenu.h"
 #include "dialogs/TarveloDialog.h"
 #include "i18n/StringTable.h"
-#include "platform/WidgetServices.h"
-#include "platform/WindowTitle.h"
+#include "widgets/WidgetServices.h"
+#include "widgets/WindowTitle.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>

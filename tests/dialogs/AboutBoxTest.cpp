@@ -2,7 +2,7 @@
 #include "dialogs/FrmHelp.h"
 #include "dialogs/FrmSecretform.h"
 #include "i18n/StringTable.h"
-#include "platform/PictureBox.h"
+#include "widgets/PictureBox.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

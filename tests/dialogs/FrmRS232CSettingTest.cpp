@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 
 #include "dialogs/FrmRS232CSetting.h"
-#include "dialogs/PortCatalog.h"
+#include "link/PortCatalog.h"
 #include "i18n/StringTable.h"
 
 #include <QComboBox>

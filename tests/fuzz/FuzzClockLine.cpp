@@ -2,7 +2,7 @@
 // time no longer than their fields and without the line's control characters.
 #include "FuzzSupport.h"
 
-#include "instrument/ProgramCommands.h"
+#include "link/ProgramCommands.h"
 
 using namespace tarvelo;
 using namespace tarvelo::fuzz;

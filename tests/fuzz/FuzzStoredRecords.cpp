@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "common/JoinPath.h"
-#include "instrument/StoredDataReader.h"
-#include "instrument/StoredRecords.h"
+#include "session/StoredDataReader.h"
+#include "link/StoredRecords.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "measure/AlarmValueBox.h"
+#include "views/AlarmValueBox.h"
 
 #include "support/TestEnvironment.h"
 
