@@ -4,6 +4,7 @@
 #include "app/DataFileDrop.h"
 #include "session/ForegroundWatch.h"
 #include "app/RecentFilesMenu.h"
+#include "session/RecoveryOffer.h"
 #include "app/WindowLayout.h"
 #include "common/ApplicationState.h"
 #include "dialogs/AppIcon.h"
@@ -215,7 +216,7 @@ void FrmMenu::buildMenus()
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
     connect(m_menuNetwork, &QAction::triggered, this, &FrmMenu::networkSettingsCommand);
     connect(m_menuGraphSetting, &QAction::triggered, this, &FrmMenu::graphSettingsCommand);
-    connect(m_menuMeasureStart, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
+    connect(m_menuMeasureStart, &QAction::triggered, this, &FrmMenu::measureCommand);
     connect(m_menuMeasureEnd, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
     connect(m_menuMeasureSetting, &QAction::triggered, this, &FrmMenu::measureSettingsCommand);
     connect(m_menuTarveloSetting, &QAction::triggered, this, &FrmMenu::instrumentSettingsCommand);
@@ -335,7 +336,7 @@ void FrmMenu::buildCentralArea()
 
     m_view = std::make_unique<LiveView>(m_state, *m_chart, *m_grid);
 
-    connect(m_command1, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::toggle);
+    connect(m_command1, &QPushButton::clicked, this, &FrmMenu::measureCommand);
     connect(m_command2, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::resetAlarms);
     connect(m_command3, &QPushButton::clicked, this, &FrmMenu::dataTransferCommand);
     connect(m_command4, &QPushButton::clicked, this, [this] {
@@ -512,6 +513,16 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
         case LiveMeasurement::State::ClosingLink:
             return;
     }
+}
+
+void FrmMenu::measureCommand()
+{
+    // The first sample of a new measurement would replace the one a crash left, which the user has
+    // not decided about yet: the question comes first, and only a save or a delete lets the start go on.
+    if (m_measurement->state() == LiveMeasurement::State::Idle && m_state.RecoveryPending &&
+        OfferRecoveredMeasurement(m_state, m_platform, OfferMoment::MeasureStart) == RecoveryOutcome::Kept)
+        return;
+    m_measurement->toggle();
 }
 
 void FrmMenu::resetViewForMeasurement()

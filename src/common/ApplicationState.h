@@ -113,6 +113,9 @@ struct ApplicationState {
     QString InstrumentDateText;
     QString InstrumentTimeText;
     qint16 StartTimeRejected = 0;
+    // The recovery file holds a measurement of an earlier run that was offered and neither saved
+    // nor let go: it is not the table's, and nothing may replace or delete it unasked.
+    bool RecoveryPending = false;
 };
 
 }  // namespace tarvelo

@@ -19,6 +19,10 @@ namespace tarvelo {
 namespace {
 
 const QString kFileName = QStringLiteral("Tarvelo.recovery");
+// A damaged file is kept as Tarvelo.recovery.damaged, then .damaged-2 and so on: never over an
+// earlier one.
+const QString kSetAsideSuffix = QStringLiteral(".damaged");
+constexpr int kSetAsideNames = 100;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 // The number after the comma is the layout of the lines below it.
 const QByteArray kTitleLine = QByteArrayLiteral("Tarvelo recovery file,1");
@@ -210,6 +214,22 @@ bool RecoveryFile::remove()
     return QFile::remove(m_path);
 }
 
+std::optional<QString> RecoveryFile::setAside()
+{
+    close();
+    for (int n = 1; n <= kSetAsideNames; ++n) {
+        const QString name = m_path + kSetAsideSuffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        // A rename never replaces a file that is there already.
+        if (QFileInfo::exists(name)) continue;
+        QFile file(m_path);
+        if (file.rename(name)) return name;
+        m_failure = file.errorString();
+        return std::nullopt;
+    }
+    m_failure = QStringLiteral("every name for a damaged file is taken");
+    return std::nullopt;
+}
+
 RecoveryFile::ReadResult RecoveryFile::read() const
 {
     if (m_path.isEmpty() || !QFileInfo::exists(m_path)) return {Status::Missing, std::nullopt};
@@ -240,16 +260,19 @@ RecoveryFile::ReadResult RecoveryFile::read() const
     RecoveredMeasurement recovered{*header, {}, !tail.isEmpty()};
     MeasurementTable& table = recovered.table;
     table.Allocate(count);
-    for (qint32 i = 1; i <= count; ++i) {
-        if (!readSample(table, lines[kHeaderLines + i - 1], i)) return {Status::Damaged, std::nullopt};
-    }
-    table.DataCount = count;
+    qint32 read = 0;
+    while (read < count && readSample(table, lines[kHeaderLines + read], read + 1)) ++read;
+    // The samples before a damaged line are as good as ever; only what follows it is lost.
+    if (read == 0) return {Status::Damaged, std::nullopt};
+    recovered.damagedAfter = read < count;
+    table.DataCount = read;
     table.KFactorData[1] = header->kFactorText;
     return {Status::Recovered, std::move(recovered)};
 }
 
 void RemoveRecoveryFile(const ApplicationState& state)
 {
+    if (state.RecoveryPending) return;
     RecoveryFile(RecoveryFile::PathIn(state.AppPath)).remove();
 }
 

@@ -22,6 +22,9 @@ struct RecoveredMeasurement {
     // Samples 1..DataCount with the averages and running sums as the measurement computed them.
     MeasurementTable table;
     bool cutOff = false;  // a half-written last line was left out
+    // A line that does not read ended the samples: the table holds the ones before it, the rest of
+    // the file is lost to it.
+    bool damagedAfter = false;
 };
 
 // The recovery file of a live measurement: every sample's line is on disk as soon as the sample is
@@ -36,8 +39,8 @@ public:
     enum class Status {
         Missing,        // there is no file
         NothingToSave,  // a file without a single complete sample line
-        Damaged,        // a file that is not a recovery file or holds a line that does not read
-        Recovered
+        Damaged,        // a file that is not a recovery file, or whose first sample line does not read
+        Recovered       // samples up to the end, or up to a line that does not read (damagedAfter)
     };
     struct ReadResult {
         Status status = Status::Missing;
@@ -64,6 +67,10 @@ public:
     void close();
     // Closes and deletes the file; true when no file is left.
     bool remove();
+    // Closes the file and moves it out of the way under a name of its own beside it, so that what
+    // could not be read is still there for someone to look at and no later measurement replaces it.
+    // The new path, or nullopt when the file could not be moved (failure() says why).
+    std::optional<QString> setAside();
 
     ReadResult read() const;
 
@@ -77,8 +84,9 @@ private:
     QString m_failure;
 };
 
-// Deletes the recovery file of the application folder, if there is one: its measurement has been
-// saved or let go.
+// Deletes the recovery file of the application folder, if there is one: the measurement of the
+// table has been saved or let go. A measurement of an earlier run that still waits there
+// (RecoveryPending) is not the table's and stays.
 void RemoveRecoveryFile(const ApplicationState& state);
 
 }  // namespace tarvelo

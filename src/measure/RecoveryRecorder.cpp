@@ -46,6 +46,13 @@ void RecoveryRecorder::onSample(qint32 i)
         // Until now the file of the measurement before stayed: its data were still on screen.
         m_file = std::make_unique<RecoveryFile>(RecoveryFile::PathIn(m_state.AppPath));
         m_reported = false;
+        // A measurement of an earlier run that nobody has decided about is never written over; the
+        // main window asks about it before a start.
+        if (m_state.RecoveryPending) {
+            reportFailure(QStringLiteral("an earlier measurement waits to be saved in"));
+            m_file.reset();
+            return;
+        }
         const RecoveryHeader header{m_measurement.counters().FirstSampleDateText, table.KFactorData[1], m_started};
         if (!m_file->start(header)) {
             reportFailure(QStringLiteral("cannot write"));

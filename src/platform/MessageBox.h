@@ -7,7 +7,7 @@ namespace tarvelo {
 
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
-enum class MsgButtons { Ok, OkCancel, YesNo, RetryCancel };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Critical, Exclamation, Information };
 // Cancel is also the answer of Escape and of the window's close box, whatever the buttons: a box
 // with Yes and No tells those apart from an explicit No.

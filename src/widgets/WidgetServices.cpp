@@ -22,6 +22,8 @@ QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
             return QMessageBox::Ok | QMessageBox::Cancel;
         case MsgButtons::YesNo:
             return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         case MsgButtons::RetryCancel:
             return QMessageBox::Retry | QMessageBox::Cancel;
     }

@@ -19,8 +19,12 @@ namespace tarvelo {
 namespace {
 
 const QString kOffer = QStringLiteral("The previous measurement was not saved. Do you save it now?");
+// %1 stands for the path the damaged file is kept under.
 const QString kDamaged =
-    QStringLiteral("The data of the previous measurement are damaged and cannot be read back. They are deleted.");
+    QStringLiteral("The data of the previous measurement are damaged and cannot be read back. The file is kept as %1.");
+const QString kPartOffer = QStringLiteral(
+    "The previous measurement was not saved. Only its first 1 samples can be read: the rest of its file is damaged, "
+    "and the whole file is kept as %1. Do you save these 1 samples now?");
 const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
 
 const QByteArray kHeader =
@@ -36,6 +40,17 @@ const QByteArray kDataFile =
     "Mass Concentration(Integrated Value[mg/m3])\r\n"
     "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
     "0:00:00,4,0.1,0.2,0.2,7,0.4\r\n";
+// The first sample of kTwoSamples, and a second line of which only four fields can be read.
+const QByteArray kDamagedAfterOne = kHeader +
+                                    "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
+                                    "0:00:00,4,0.1,0.2\r\n"
+                                    "0:00:01,5,0.1,0.2,0.2,7,0.4\r\n";
+const QByteArray kOneSampleFile =
+    "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\nData,1\r\nK Factor,0.0012\r\n"
+    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
+    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
+    "Mass Concentration(Integrated Value[mg/m3])\r\n"
+    "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n";
 
 // A measurement whose records carried no K-factor.
 QByteArray WithoutKFactor(QByteArray text)
@@ -64,6 +79,7 @@ protected:
     RecoveryOfferTest() { env.state.DefaultFolder = env.path(QStringLiteral("data")); }
 
     QString recoveryPath() const { return RecoveryFile::PathIn(env.state.AppPath); }
+    QString damagedPath() const { return recoveryPath() + QStringLiteral(".damaged"); }
     QStringList dataFiles() const { return QDir(env.state.DefaultFolder).entryList(QDir::Files); }
 
     test::TestEnvironment env;
@@ -75,10 +91,11 @@ struct OfferCase {
     const char* name;
     std::optional<QByteArray> recovery;  // nullopt: no file
     MsgAnswer answer;
-    std::optional<const char*> chosen;  // the file named in the save dialog, nullopt for Cancel
-    QStringList messages;
-    bool kept;
-    std::optional<QByteArray> written;  // the data file, nullopt when none is written
+    std::optional<const char*> chosen;     // the file named in the save dialog, nullopt for Cancel
+    QStringList messages;                  // %1: the path the damaged file is kept under
+    std::optional<QByteArray> left;        // the recovery file afterwards, nullopt when it is gone
+    std::optional<QByteArray> written;     // the data file, nullopt when none is written
+    std::optional<QByteArray> setAside{};  // the damaged file kept beside, nullopt when there is none
 };
 
 void PrintTo(const OfferCase& c, std::ostream* os)
@@ -101,21 +118,29 @@ TEST_P(RecoveryOfferCaseTest, SavesKeepsOrDeletesTheFileAsTheUserSays)
 
     const QList<MessageRequest> shown = env.messages.take();
     QStringList texts;
+    QStringList expected;
     for (const MessageRequest& box : shown) texts << box.text;
-    EXPECT_EQ(texts, c.messages);
+    for (const QString& text : c.messages) expected << QString(text).replace(QStringLiteral("%1"), damagedPath());
+    EXPECT_EQ(texts, expected);
     if (!shown.isEmpty()) {
-        EXPECT_EQ(shown[0].buttons, c.messages[0] == kOffer ? MsgButtons::YesNo : MsgButtons::Ok);
+        EXPECT_EQ(shown[0].buttons, c.messages[0] == kDamaged ? MsgButtons::Ok : MsgButtons::YesNo);
         EXPECT_EQ(shown[0].title, QStringLiteral("Digital Tarvelo Model VT62 Software"));
     }
-    EXPECT_EQ(messages.fileThere, std::vector<bool>(shown.size(), true)) << "nothing is deleted before it is seen";
-    EXPECT_EQ(QFile::exists(recoveryPath()), c.kept);
+    if (!c.setAside) {
+        EXPECT_EQ(messages.fileThere, std::vector<bool>(shown.size(), true)) << "nothing is deleted before it is seen";
+    }
+    EXPECT_EQ(test::ReadAll(recoveryPath()), c.left.value_or(QByteArray()));
+    EXPECT_EQ(QFile::exists(recoveryPath()), c.left.has_value());
+    EXPECT_EQ(test::ReadAll(damagedPath()), c.setAside.value_or(QByteArray()));
+    EXPECT_EQ(QFile::exists(damagedPath()), c.setAside.has_value());
+    EXPECT_EQ(env.state.RecoveryPending, c.left.has_value()) << "only a measurement that still waits is pending";
     if (c.written) {
         ASSERT_EQ(dataFiles(), QStringList{QStringLiteral("recovered.csv")});
         EXPECT_EQ(test::ReadAll(env.path(QStringLiteral("data/recovered.csv"))), *c.written);
     } else {
         EXPECT_TRUE(dataFiles().isEmpty());
     }
-    if (c.answer == MsgAnswer::Yes && c.messages.value(0) == kOffer) {
+    if (c.answer == MsgAnswer::Yes && c.messages.value(0) != kDamaged) {
         ASSERT_EQ(env.fileDialogs.requests().size(), 1);
         const FileDialogRequest& request = env.fileDialogs.requests().first();
         EXPECT_EQ(request.mode, FileDialogRequest::Mode::Save);
@@ -131,44 +156,110 @@ TEST_P(RecoveryOfferCaseTest, SavesKeepsOrDeletesTheFileAsTheUserSays)
 INSTANTIATE_TEST_SUITE_P(
     Files, RecoveryOfferCaseTest,
     ::testing::Values(
-        OfferCase{
-            "YesWritesTheDataFile", kTwoSamples, MsgAnswer::Yes, "data/recovered.csv", {kOffer}, false, kDataFile},
+        OfferCase{"YesWritesTheDataFile",
+                  kTwoSamples,
+                  MsgAnswer::Yes,
+                  "data/recovered.csv",
+                  {kOffer},
+                  std::nullopt,
+                  kDataFile},
         OfferCase{"YesLeavesOutAHalfWrittenLine",
                   kTwoSamples + "0:00:01,5,0.",
                   MsgAnswer::Yes,
                   "data/recovered.csv",
                   {kOffer},
-                  false,
+                  std::nullopt,
                   kDataFile},
-        OfferCase{
-            "YesButTheDialogIsCancelled", kTwoSamples, MsgAnswer::Yes, std::nullopt, {kOffer}, true, std::nullopt},
+        OfferCase{"YesButTheDialogIsCancelled",
+                  kTwoSamples,
+                  MsgAnswer::Yes,
+                  std::nullopt,
+                  {kOffer},
+                  kTwoSamples,
+                  std::nullopt},
         OfferCase{"YesButTheFileCannotBeWritten",
                   kTwoSamples,
                   MsgAnswer::Yes,
                   "gone/recovered.csv",
                   {kOffer, kSaveFailed},
-                  true,
+                  kTwoSamples,
                   std::nullopt},
         OfferCase{"YesWithoutAKFactor",
                   WithoutKFactor(kTwoSamples),
                   MsgAnswer::Yes,
                   "data/recovered.csv",
                   {kOffer},
-                  false,
+                  std::nullopt,
                   WithoutKFactor(kDataFile)},
-        OfferCase{"No", kTwoSamples, MsgAnswer::No, std::nullopt, {kOffer}, false, std::nullopt},
-        OfferCase{
-            "EscapeOffersItAgainNextTime", kTwoSamples, MsgAnswer::Cancel, std::nullopt, {kOffer}, true, std::nullopt},
-        OfferCase{"Damaged",
+        OfferCase{"No", kTwoSamples, MsgAnswer::No, std::nullopt, {kOffer}, std::nullopt, std::nullopt},
+        OfferCase{"EscapeOffersItAgainNextTime",
+                  kTwoSamples,
+                  MsgAnswer::Cancel,
+                  std::nullopt,
+                  {kOffer},
+                  kTwoSamples,
+                  std::nullopt},
+        // The samples before a damaged line are offered; the whole damaged file is kept beside.
+        OfferCase{"DamagedAfterTheFirstSampleYesSavesThatSample",
+                  kDamagedAfterOne,
+                  MsgAnswer::Yes,
+                  "data/recovered.csv",
+                  {kPartOffer},
+                  std::nullopt,
+                  kOneSampleFile,
+                  kDamagedAfterOne},
+        OfferCase{"DamagedAfterTheFirstSampleNo",
+                  kDamagedAfterOne,
+                  MsgAnswer::No,
+                  std::nullopt,
+                  {kPartOffer},
+                  std::nullopt,
+                  std::nullopt,
+                  kDamagedAfterOne},
+        // What waits for the next start is the readable part alone, in a clean file.
+        OfferCase{"DamagedAfterTheFirstSampleEscape",
+                  kDamagedAfterOne,
+                  MsgAnswer::Cancel,
+                  std::nullopt,
+                  {kPartOffer},
+                  QByteArray(kHeader).replace("23:59:58", "23:59:58.000") + "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n",
+                  std::nullopt,
+                  kDamagedAfterOne},
+        OfferCase{"DamagedFromTheFirstSample",
                   kHeader + "23:59:59,3,0.3\r\n0:00:00,4,0.1,0.2,0.2,7,0.4\r\n",
                   MsgAnswer::Ok,
                   std::nullopt,
                   {kDamaged},
-                  false,
-                  std::nullopt},
-        OfferCase{"NothingToSave", kHeader + "23:59:5", MsgAnswer::Ok, std::nullopt, {}, false, std::nullopt},
-        OfferCase{"NoFile", std::nullopt, MsgAnswer::Ok, std::nullopt, {}, false, std::nullopt}),
+                  std::nullopt,
+                  std::nullopt,
+                  kHeader + "23:59:59,3,0.3\r\n0:00:00,4,0.1,0.2,0.2,7,0.4\r\n"},
+        OfferCase{"NotARecoveryFile",
+                  QByteArray("Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\n\r\n\r\n"),
+                  MsgAnswer::Ok,
+                  std::nullopt,
+                  {kDamaged},
+                  std::nullopt,
+                  std::nullopt,
+                  QByteArray("Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\n\r\n\r\n")},
+        OfferCase{"NothingToSave", kHeader + "23:59:5", MsgAnswer::Ok, std::nullopt, {}, std::nullopt, std::nullopt},
+        OfferCase{"NoFile", std::nullopt, MsgAnswer::Ok, std::nullopt, {}, std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryOfferTest, ADamagedFileNeverReplacesOneKeptBefore)
+{
+    const QByteArray first = kHeader + "garbage\r\n";
+    const QByteArray second = kHeader + "more garbage\r\n";
+    for (const QByteArray& damaged : {first, second}) {
+        test::WriteAll(recoveryPath(), damaged);
+        env.messages.answerNext(MsgAnswer::Ok);
+        EXPECT_EQ(OfferRecoveredMeasurement(env.state, platform), RecoveryOutcome::NothingOffered);
+    }
+    EXPECT_EQ(env.messages.takeTexts(),
+              (QStringList{kDamaged.arg(damagedPath()), kDamaged.arg(damagedPath() + QStringLiteral("-2"))}));
+    EXPECT_EQ(test::ReadAll(damagedPath()), first);
+    EXPECT_EQ(test::ReadAll(damagedPath() + QStringLiteral("-2")), second);
+    EXPECT_FALSE(QFile::exists(recoveryPath()));
+}
 
 TEST_F(RecoveryOfferTest, AsksInTheUsersLanguage)
 {

@@ -24,6 +24,13 @@ using State = LiveMeasurement::State;
 const QString kSaveQuestion = QStringLiteral("Data is not saved. Do you save?");
 const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
 const QString kOffer = QStringLiteral("The previous measurement was not saved. Do you save it now?");
+const QString kNotProtected = QStringLiteral(
+    "The measurement goes on, but it is not protected against a crash: its data cannot be kept on disk while it runs. "
+    "Save the data when it has ended.");
+const QString kStartQuestion = QStringLiteral(
+    "The previous measurement, left by an unexpected end of the program, is still not saved, and a new measurement "
+    "would replace it. Do you save it now?\r\n\r\nYes: save it, then start. No: delete it, then start. Cancel: "
+    "keep it and do not start.");
 
 // Warnings of one category, taken instead of failing the test; the rest go to the test's handler.
 class CapturedWarnings {
@@ -284,9 +291,128 @@ TEST_F(RecoveryTest, AMeasurementDroppedAtShutdownIsOfferedAtTheNextStart)
     EXPECT_EQ(test::ReadAll(saved), test::ReadAll(reference));
 }
 
-const QString kNotProtected = QStringLiteral(
-    "The measurement goes on, but it is not protected against a crash: its data cannot be kept on disk while it runs. "
-    "Save the data when it has ended.");
+// The program was killed after a debug measurement of three samples; at the next start Escape
+// left the offer open. What Measure Start does then.
+struct UnsettledCase {
+    const char* name;
+    std::vector<MsgAnswer> answers;     // at the question, then at a second one if any
+    std::optional<const char*> chosen;  // the file named in the save dialog, nullopt for none
+    bool started;
+    bool savedFirst;  // the killed measurement's data file was written
+};
+
+void PrintTo(const UnsettledCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecoveryUnsettledTest : public RecoveryTest, public ::testing::WithParamInterface<UnsettledCase> {
+protected:
+    // The killed measurement's samples, as the recovery file holds them.
+    QByteArray killAfterAMeasurementAndEscapeTheOffer()
+    {
+        measure(3);
+        const QByteArray left = test::ReadAll(recoveryPath());
+        window.reset();  // killed: nothing of the shutdown ran
+        window = std::make_unique<FrmMenu>(env.state, env.platform);
+        window->show();
+        env.state.ProgMode = kFalse;
+        env.state.MeasureNumber = 2;
+        window->measurement().setTimeBaseForTesting(10);
+        answer(MsgAnswer::Cancel);
+        EXPECT_EQ(OfferRecoveredMeasurement(env.state, env.platform), RecoveryOutcome::Kept);
+        EXPECT_EQ(env.messages.takeTexts(), QStringList{kOffer});
+        return left;
+    }
+};
+
+TEST_P(RecoveryUnsettledTest, MeasureStartAsksBeforeTheNewMeasurementReplacesIt)
+{
+    const UnsettledCase& c = GetParam();
+    const QByteArray killed = killAfterAMeasurementAndEscapeTheOffer();
+    ASSERT_EQ(RecoveryFile(recoveryPath()).read().measurement->table.DataCount, 3);
+    for (MsgAnswer a : c.answers) answer(a);
+    if (c.answers.front() == MsgAnswer::Yes) choose(c.chosen ? std::optional(file(*c.chosen)) : std::nullopt);
+
+    command("Command1")->click();
+    const QList<MessageRequest> asked = env.messages.take();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.front().text, kStartQuestion);
+    EXPECT_EQ(asked.front().buttons, MsgButtons::YesNoCancel);
+    if (c.started) waitIdle();
+    EXPECT_EQ(window->measurement().counters().CompletedSamples > 0, c.started);
+    EXPECT_EQ(QFile::exists(file("killed.csv")), c.savedFirst);
+    if (c.savedFirst) {
+        EXPECT_TRUE(test::ReadAll(file("killed.csv")).contains("\r\nData,3\r\n"));
+    }
+    // Either the killed measurement is still there, whole, or it was saved or deleted on purpose
+    // and the new one took its place.
+    if (c.started) {
+        EXPECT_EQ(samplesOnDisk(), 2);
+    } else {
+        EXPECT_EQ(test::ReadAll(recoveryPath()), killed);
+    }
+    EXPECT_EQ(env.state.RecoveryPending, !c.started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RecoveryUnsettledTest,
+    ::testing::Values(UnsettledCase{"YesSavesItThenStarts", {MsgAnswer::Yes}, "killed.csv", true, true},
+                      UnsettledCase{"YesButTheDialogIsCancelled", {MsgAnswer::Yes}, std::nullopt, false, false},
+                      UnsettledCase{
+                          "YesButTheSaveFails", {MsgAnswer::Yes, MsgAnswer::Ok}, "gone/killed.csv", false, false},
+                      UnsettledCase{"NoDeletesItThenStarts", {MsgAnswer::No}, std::nullopt, true, false},
+                      UnsettledCase{"CancelKeepsItAndDoesNotStart", {MsgAnswer::Cancel}, std::nullopt, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryTest, AnUnsettledMeasurementIsNotTheTablesToLetGo)
+{
+    // Escape at the offer, then a table that is not a live measurement's (an opened data file
+    // stands in for a readout) let go at the save question: the killed measurement stays.
+    test::WriteAll(recoveryPath(),
+                   "Tarvelo recovery file,1\r\nDate,2025/05/16\r\nK Factor,1.2\r\n"
+                   "Start,2025-05-16T23:59:58\r\n23:59:59,3,0.3,0.3,0.3,3,0.3\r\n");
+    answer(MsgAnswer::Cancel);
+    OfferRecoveredMeasurement(env.state, env.platform);
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kOffer});
+    env.state.DataPresent = 1;
+    env.state.DataSaved = 0;
+    answer(MsgAnswer::No);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveQuestion});
+    EXPECT_EQ(samplesOnDisk(), 1);
+}
+
+TEST_F(RecoveryTest, AMeasurementStartedPastTheQuestionLeavesTheUnsettledOneAlone)
+{
+    const QByteArray killed =
+        "Tarvelo recovery file,1\r\nDate,2025/05/16\r\nK Factor,1.2\r\n"
+        "Start,2025-05-16T23:59:58\r\n23:59:59,3,0.3,0.3,0.3,3,0.3\r\n";
+    test::WriteAll(recoveryPath(), killed);
+    env.state.RecoveryPending = true;
+    const CapturedWarnings warnings("tarvelo.recovery");
+    measure(2);
+    ASSERT_TRUE(WaitFor([this] { return env.messages.pending() > 0; }, 2000));
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kNotProtected});
+    EXPECT_EQ(test::ReadAll(recoveryPath()), killed);
+}
+
+TEST_F(RecoveryTest, TheStartQuestionIsAskedInTheUsersLanguage)
+{
+    test::WriteAll(recoveryPath(),
+                   "Tarvelo recovery file,1\r\nDate,2025/05/16\r\nK Factor,1.2\r\n"
+                   "Start,2025-05-16T23:59:58\r\n23:59:59,3,0.3,0.3,0.3,3,0.3\r\n");
+    env.state.RecoveryPending = true;
+    env.state.SystemLanguageName = QStringLiteral("Japanese");
+    answer(MsgAnswer::Cancel);
+    command("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(),
+              QStringList{QString::fromUtf8(
+                  "前回、プログラムの異常終了で残った計測データがまだ保存されていません。新しい計測を始めると、この"
+                  "データは置き換えられます。今保存しますか。\r\n\r\nはい：保存してから開始します。いいえ：削除して"
+                  "から開始します。キャンセル：データを残し、開始しません。")});
+    EXPECT_EQ(window->measurement().state(), State::Idle);
+}
 
 // The ways the recovery file stops taking samples. The measurement goes on to its end; the user is
 // told once, in their language, and the log says why.

@@ -146,6 +146,7 @@ struct ReadCase {
     RecoveryFile::Status status;
     qint32 samples;  // with Recovered
     bool cutOff;
+    bool damagedAfter = false;  // the samples end at a line that does not read
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os)
@@ -168,6 +169,7 @@ TEST_P(RecoveryFileReadTest, ReadsWhatWasWrittenWholeAndRejectsTheRest)
     if (!read.measurement) return;
     EXPECT_EQ(read.measurement->table.DataCount, c.samples);
     EXPECT_EQ(read.measurement->cutOff, c.cutOff);
+    EXPECT_EQ(read.measurement->damagedAfter, c.damagedAfter);
     EXPECT_EQ(read.measurement->table.MassIntegratedData[static_cast<std::size_t>(c.samples)],
               c.samples == 1 ? 0.3 : 0.4);
     EXPECT_EQ(ReadAll(path()), c.bytes) << "reading changes nothing on disk";
@@ -202,8 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                  RecoveryFile::Status::Damaged, 0, false},
         ReadCase{"SampleLineMissingAColumn", kHeaderText + "13:45:08,3,0.3,0.3,0.3,3\r\n" + kLine2,
                  RecoveryFile::Status::Damaged, 0, false},
+        // The samples before a line that does not read are as good as ever.
         ReadCase{"SampleLineWithAWord", kHeaderText + kLine1 + "13:45:09,4,x,0.2,0.2,7,0.4\r\n",
-                 RecoveryFile::Status::Damaged, 0, false},
+                 RecoveryFile::Status::Recovered, 1, false, true},
+        ReadCase{"DamagedLineBetweenGoodOnes", kHeaderText + kLine1 + "13:45:09,4\r\n" + kLine2,
+                 RecoveryFile::Status::Recovered, 1, false, true},
         ReadCase{"LineEndsChangedByAnEditor",
                  "Tarvelo recovery file,1\nDate,2025/05/17\nK Factor,1.2\nStart,2025-05-17T13:45:07\n"
                  "13:45:08,3,0.3,0.3,0.3,3,0.3\n",

@@ -13,6 +13,7 @@ MsgAnswer defaultAnswer(MsgButtons buttons)
         case MsgButtons::YesNo:
             return MsgAnswer::No;
         case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
         case MsgButtons::RetryCancel:
             return MsgAnswer::Cancel;
     }
@@ -29,6 +30,7 @@ bool canAnswer(MsgButtons buttons, MsgAnswer answer)
         case MsgButtons::OkCancel:
             return answer == MsgAnswer::Ok || answer == MsgAnswer::Cancel;
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
             return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Cancel;
         case MsgButtons::RetryCancel:
             return answer == MsgAnswer::Retry || answer == MsgAnswer::Cancel;
