@@ -740,13 +740,7 @@ void FrmMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The program never ends under an open dialog, and never leaves one behind without the main
-    // window: the dialogs go first, as if cancelled, so no unconfirmed edit reaches the settings file.
-    if (!closeDialogs()) {
-        event->ignore();
-        return;
-    }
-    if (!unsavedDataSettled()) {
+    if (!closeDialogs([this] { close(); }) || !unsavedDataSettled()) {
         event->ignore();
         return;
     }
@@ -757,6 +751,9 @@ void FrmMenu::closeEvent(QCloseEvent* event)
 void FrmMenu::EndSession()
 {
     if (m_closing) return;
+    // The program never ends under an open dialog, and never leaves one behind without the main
+    // window: the dialogs go first, as if cancelled, so no unconfirmed edit reaches the settings file.
+    if (!closeDialogs([this] { EndSession(); })) return;
     m_closing = true;
     SaveSettings(m_state);
     writeDesktopSettings();
@@ -770,7 +767,7 @@ void FrmMenu::EndSession()
     emit shutDown();
 }
 
-bool FrmMenu::closeDialogs()
+bool FrmMenu::closeDialogs(const std::function<void()>& thenAgain)
 {
     std::vector<QPointer<TarveloDialog>> open;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -784,7 +781,7 @@ bool FrmMenu::closeDialogs()
         dialog->cancelAndClose();
         if (!dialog || !dialog->isVisible()) continue;
         allClosed = false;
-        connect(dialog, &TarveloDialog::closed, this, &QWidget::close,
+        connect(dialog, &TarveloDialog::closed, this, thenAgain,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     return allClosed;

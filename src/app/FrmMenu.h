@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,7 +71,8 @@ public:
     bool PrintChart(QPrinter& printer);
     void ExitCommand();
     // The end of the user's session or of the system: the close without the save question (the
-    // recovery file keeps unsaved data for the next start), the settings written, the port closed.
+    // recovery file keeps unsaved data for the next start): open dialogs cancelled, the settings
+    // written, the port closed.
     void EndSession();
 
     LiveMeasurement& measurement() { return *m_measurement; }
@@ -119,8 +121,8 @@ private:
 
     void openDialog(TarveloDialog* dialog);
     // Cancels every open dialog before the program ends; false while one is still finishing an
-    // exchange (the main window closes again once it has gone).
-    bool closeDialogs();
+    // exchange, and thenAgain runs once it has gone.
+    bool closeDialogs(const std::function<void()>& thenAgain);
     void communicationSettingsCommand();
     void optionsCommand();
     void graphSettingsCommand();

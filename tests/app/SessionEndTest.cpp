@@ -1,5 +1,7 @@
 #include "FrmMenuFixture.h"
 
+#include "app/StartUp.h"
+#include "files/DefaultData.h"
 #include "platform/SingleInstanceLock.h"
 #include "files/SettingsFile.h"
 #include "link/InstrumentLink.h"
@@ -13,10 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +138,141 @@ TEST_P(SessionEndProcessTest, EndsWhileTheFileOfItsCommandLineCannotBeOpened)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEndProcessTest, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup"); });
+
+// A settings dialog open over the main window with an edit nobody confirmed, when the session ends.
+struct DialogEdit {
+    const char* name;
+    const char* menuItem;
+    const char* dialog;
+    std::function<void(QWidget& dialog)> edit;
+    std::function<bool(const ApplicationState&)> edited;  // the edit is in the state while the dialog is open
+};
+
+enum class End { Sigterm, Sighup, SessionManager };
+
+struct SessionEndCase {
+    DialogEdit dialog;
+    End end;
+};
+
+void PrintTo(const SessionEndCase& c, std::ostream* os)
+{
+    *os << c.dialog.name << " " << static_cast<int>(c.end);
+}
+
+template <typename T>
+T* Control(QWidget& dialog, const char* name)
+{
+    T* found = dialog.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+const DialogEdit kDialogEdits[] = {
+    {"MeasureSetting", "MenuMeasureSetting", "FrmMeasureSetting",
+     [](QWidget& d) {
+         QLineEdit* number = Control<QLineEdit>(d, "Text1");
+         number->selectAll();
+         QTest::keyClicks(number, QStringLiteral("250"));
+     },
+     [](const ApplicationState& s) { return s.MeasureNumber == 250; }},
+    {"GraphSettingEverySeriesCleared", "MenuGraphSetting", "FrmGraphSetting",
+     [](QWidget& d) {
+         for (int box = 1; box <= 6; ++box) {
+             QCheckBox* series = Control<QCheckBox>(d, qPrintable(QStringLiteral("Check%1").arg(box)));
+             if (series->isChecked()) series->click();
+         }
+     },
+     [](const ApplicationState& s) {
+         return s.RelativeCFlg == kFalse && s.RelativeIntegratedFlg == kFalse && s.MassCFlg == kFalse &&
+                s.MassIntegratedFlg == kFalse && s.MassTWAFlg == kFalse && s.MassSTELFlg == kFalse;
+     }},
+    {"CommunicationSetting", "MenuRS232C", "FrmRS232CSetting",
+     [](QWidget& d) {
+         QComboBox* dataBits = Control<QComboBox>(d, "Combo4");
+         dataBits->setCurrentIndex(dataBits->findText(QStringLiteral("7")));
+     },
+     [](const ApplicationState& s) { return s.RsDataBit == QLatin1String("7"); }},
+    {"Option", "MenuOption", "FrmOption",
+     [](QWidget& d) {
+         QLineEdit* folder = Control<QLineEdit>(d, "Text1");
+         folder->selectAll();
+         QTest::keyClicks(folder, QStringLiteral("/elsewhere"));
+     },
+     [](const ApplicationState& s) { return s.DefaultFolder == QLatin1String("/elsewhere"); }},
+};
+
+std::vector<SessionEndCase> AllSessionEnds()
+{
+    std::vector<SessionEndCase> cases;
+    for (const DialogEdit& dialog : kDialogEdits)
+        for (End end : {End::Sigterm, End::Sighup, End::SessionManager}) cases.push_back({dialog, end});
+    return cases;
+}
+
+// The program as start-up runs it, in a private application folder whose Tarvelo.ini holds the
+// defaults.
+class SessionEndDialogTest : public ::testing::TestWithParam<SessionEndCase> {
+protected:
+    void SetUp() override
+    {
+        test::WriteAll(env.path(QStringLiteral("Language.dat")), "Language = 1\r\n");
+        ApplicationState defaults;
+        defaults.AppPath = env.state.AppPath;
+        SetAllDefaults(defaults, env.platform);
+        ASSERT_TRUE(SaveSettings(defaults));
+        settingsBefore = test::ReadAll(SettingsPath(env.state));
+        qputenv("TARVELO_APP_DIR", env.dir.path().toLocal8Bit());
+        session = StartUp(env.state, env.platform, {lockDir.filePath(QStringLiteral("Tarvelo.lock")), {}});
+        qunsetenv("TARVELO_APP_DIR");
+        ASSERT_TRUE(session && session->mainWindow());
+    }
+
+    test::TestEnvironment env;
+    const QTemporaryDir lockDir;
+    QByteArray settingsBefore;
+    std::unique_ptr<TarveloSession> session;
+};
+
+TEST_P(SessionEndDialogTest, CancelsTheOpenDialogBeforeTheSettingsAreWritten)
+{
+    const SessionEndCase& c = GetParam();
+    FrmMenu& window = *session->mainWindow();
+    window.findChild<QAction*>(QLatin1String(c.dialog.menuItem))->trigger();
+    QWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(c.dialog.dialog) && top->isVisible()) dialog = top;
+    ASSERT_NE(dialog, nullptr);
+    // The communication settings say so when this machine has no serial port at the moment.
+    for (const QString& told : env.messages.takeTexts())
+        EXPECT_EQ(told, QStringLiteral("RS232C Port is not found.")) << "nothing else is told on opening";
+    c.dialog.edit(*dialog);
+    ASSERT_TRUE(c.dialog.edited(env.state)) << "the edit reached the state";
+
+    switch (c.end) {
+        case End::Sigterm:
+            ASSERT_EQ(::raise(SIGTERM), 0);
+            break;
+        case End::Sighup:
+            ASSERT_EQ(::raise(SIGHUP), 0);
+            break;
+        case End::SessionManager:
+            session->endSession();  // what the session manager's commit request runs
+            break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return session->hasEnded(); }));
+    EXPECT_FALSE(c.dialog.edited(env.state));
+    EXPECT_EQ(test::ReadAll(SettingsPath(env.state)), settingsBefore) << "nothing unconfirmed was written";
+    EXPECT_EQ(env.messages.pending(), 0);
+}
+
+std::string SessionEndName(const ::testing::TestParamInfo<SessionEndCase>& info)
+{
+    static const char* const kEnds[] = {"Sigterm", "Sighup", "SessionManager"};
+    return std::string(info.param.dialog.name) + kEnds[static_cast<int>(info.param.end)];
+}
+
+INSTANTIATE_TEST_SUITE_P(DialogsAndEnds, SessionEndDialogTest, ::testing::ValuesIn(AllSessionEnds()), SessionEndName);
 
 // The main window with a run-mode measurement on the simulated instrument when the system ends.
 class SessionEndTest : public test::FrmMenuFixture {
