@@ -19,6 +19,8 @@ struct DesktopSettings {
     QString openFolder;
     QString exportFolder;
     QStringList recentFiles;  // newest first
+
+    bool operator==(const DesktopSettings&) const = default;
 };
 
 // The most recent files the File menu lists.
@@ -29,7 +31,8 @@ QString DesktopSettingsPath(const ApplicationState& state);
 
 // Missing or unreadable keys read as empty; a damaged file only costs the remembered layout.
 DesktopSettings ReadDesktopSettings(const QString& path);
-// False when the file could not be written.
+// Replaces the file; the old one stays unless the new one was written whole. False, and logged,
+// when the file could not be written.
 bool WriteDesktopSettings(const QString& path, const DesktopSettings& settings);
 
 // path at the top of the list, once, the list cut to kRecentFileCount.

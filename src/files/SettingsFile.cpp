@@ -7,8 +7,9 @@
 #include "files/LineReader.h"
 #include "common/NumberText.h"
 #include "platform/SaveFile.h"
+#include "platform/SettingsFileRead.h"
 
-#include <QFile>
+#include <QBuffer>
 
 #include <array>
 #include <limits>
@@ -177,16 +178,19 @@ const SettingsLine* findKey(QStringView key)
 // of further serial channels that older versions wrote (RsPort_CH2= ...) pass like any unknown key.
 bool readSettings(ApplicationState& state)
 {
-    QFile file(SettingsPath(state));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    LineReader reader(file);
+    const std::optional<QByteArray> bytes = ReadSettingsFile(SettingsPath(state));
+    if (!bytes) return false;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LineReader reader(buffer);
 
     const auto first = reader.next();
     if (!first) return false;
     if (QString::fromLocal8Bit(*first) == kVersionHeader && !reader.next()) return false;
 
-    while (const auto bytes = reader.next()) {
-        const QString text = QString::fromLocal8Bit(*bytes);
+    while (const auto read = reader.next()) {
+        const QString text = QString::fromLocal8Bit(*read);
         qsizetype start = 0;
         while (start < text.size() && text[start] == u' ') ++start;
         const qsizetype equals = text.indexOf(u'=', start);

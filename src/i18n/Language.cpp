@@ -4,8 +4,8 @@
 #include "common/JoinPath.h"
 #include "common/NumberText.h"
 #include "platform/SaveFile.h"
+#include "platform/SettingsFileRead.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <limits>
@@ -19,18 +19,16 @@ const QString kKey = QStringLiteral("Language =");
 constexpr qint16 kEnglishOffset = 10000;
 
 // The choice the file holds: the last "Language =" entry, 0 without one; nothing when the file
-// cannot be read or holds a number beyond 16 bits. Entries end at a line end or at a comma, as
-// the file has always been read field by field.
+// cannot be read, is far too large for a language choice or holds a number beyond 16 bits. Entries end at a line end or
+// at a comma, as the file has always been read field by field.
 std::optional<qint16> readChoice(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    const std::optional<QByteArray> bytes = ReadSettingsFile(path);
+    if (!bytes) return std::nullopt;
 
     static const QRegularExpression entryEnd(QStringLiteral("\r\n|[\r\n,]"));
     qint16 choice = 0;
-    for (const QString& entry : QString::fromLatin1(bytes).split(entryEnd)) {
+    for (const QString& entry : QString::fromLatin1(*bytes).split(entryEnd)) {
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0 || QStringView(entry).left(equals + 1) != kKey) continue;
         const double value = RoundHalfEven(LenientNumber(QStringView(entry).mid(equals + 1)));
@@ -83,8 +81,7 @@ bool WriteLanguageChoice(const ApplicationState& state)
     const QByteArray line =
         (kKey + (state.LanguageNumber >= 0 ? QStringLiteral(" ") : QString()) + number + QStringLiteral("\r\n"))
             .toLatin1();
-    // A folder that forbids new files may still hold a writable Language.dat.
-    return SaveWholeFile(LanguageFilePath(state), line, DirectWrite::WhenFolderForbidsNewFiles);
+    return SaveWholeFile(LanguageFilePath(state), line);
 }
 
 }  // namespace tarvelo

@@ -21,8 +21,9 @@ void ChooseLanguageOffset(ApplicationState& state);
 // any other system gets English, and the file is written so the question never comes up.
 NextWindow ReadLanguageChoice(ApplicationState& state);
 
-// Replaces Language.dat in AppPath with the one line "Language = n" and CR LF. False when the file
-// cannot be written (a read-only folder); callers carry on without a message.
+// Replaces Language.dat in AppPath with the one line "Language = n" and CR LF; the old file stays
+// unless the new one was written whole. False when the file cannot be written (a read-only folder,
+// a full disk); callers carry on without a message.
 bool WriteLanguageChoice(const ApplicationState& state);
 
 }  // namespace tarvelo

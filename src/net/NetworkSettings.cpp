@@ -1,9 +1,9 @@
 #include "net/NetworkSettings.h"
 
 #include "net/Topics.h"
+#include "platform/SettingsFileRead.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -98,9 +98,9 @@ QString NetworkSettingsPath(const QString& appPath)
 NetworkSettings ReadNetworkSettings(const QString& path)
 {
     NetworkSettings settings;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return settings;
-    QTextStream in(&file);
+    const std::optional<QByteArray> bytes = ReadSettingsFile(path);
+    if (!bytes) return settings;
+    QTextStream in(*bytes);
     in.setEncoding(QStringConverter::Utf8);
     while (!in.atEnd()) {
         const QString line = in.readLine();

@@ -58,12 +58,15 @@ bool CommitSaveFile(QSaveFile& file)
     return false;
 }
 
-bool SaveWholeFile(const QString& path, const QByteArray& bytes, DirectWrite directWrite)
+bool SaveWholeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    file.setDirectWriteFallback(directWrite == DirectWrite::WhenFolderForbidsNewFiles);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCInfo(lcSave).noquote() << "cannot create" << path << file.errorString();
+        return false;
+    }
     if (file.write(bytes) != bytes.size()) {
+        qCInfo(lcSave).noquote() << "cannot write" << path << file.errorString();
         file.cancelWriting();
         return false;
     }

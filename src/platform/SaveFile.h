@@ -18,10 +18,9 @@ namespace tarvelo {
 bool CommitSaveFile(QSaveFile& file);
 
 // Replaces the file at path with bytes in one step: the old file stays unless the whole new one is
-// on disk. directWriteFallback lets a folder that forbids new files still have a writable file
-// rewritten in place (then without that guarantee).
-enum class DirectWrite { Never, WhenFolderForbidsNewFiles };
-bool SaveWholeFile(const QString& path, const QByteArray& bytes, DirectWrite directWrite = DirectWrite::Never);
+// on disk. A folder that forbids new files keeps its file as it is: rewriting it in place would cut
+// it off on a full disk. Every failure is logged.
+bool SaveWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes a file that can be made again from data kept elsewhere (a chart's image) through write, which
 // returns false when it could not write everything. An existing file is replaced as above, the new bytes

@@ -1,11 +1,15 @@
 #include "FrmMenuFixture.h"
 
+#include "files/DesktopSettings.h"
 #include "session/CommandLine.h"
 #include "app/RenderDataFile.h"
 #include "dialogs/FrmOption.h"
+#include "i18n/Language.h"
 #include "instrument/FrmTarveloSetting.h"
 #include "measure/RecoveryFile.h"
+#include "support/CapturedLog.h"
 #include "support/FileSizeLimit.h"
+#include "support/ForbiddenFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +90,12 @@ bool SaveMeasurementOver(FullDiskTest& t)
     return t.env.messages.takeTexts() == QStringList{kSaveFailed} && t.recoveryKept();
 }
 
+bool CloseWithoutAWord(FullDiskTest& t)
+{
+    t.window->close();
+    return t.env.messages.pending() == 0;
+}
+
 // A data file for tarvelo --render.
 void SaveMeasurementForRender(FullDiskTest& t)
 {
@@ -138,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        t.window->close();
                                        return t.env.messages.pending() == 0;
                                    }},
+                      // The window's layout at the close: nothing to tell, the log says why.
+                      FullDiskCase{"DesktopSettingsAtTheCloseWithNoRoomAtAll", "TarveloDesktop.ini", 0,
+                                   [](FullDiskTest&) {}, CloseWithoutAWord},
+                      FullDiskCase{"DesktopSettingsAtTheCloseWithRoomForFiveBytes", "TarveloDesktop.ini", 5,
+                                   [](FullDiskTest&) {}, CloseWithoutAWord},
                       FullDiskCase{"ProgramFileOfTheInstrumentWindow", "program.ini", 50,
                                    [](FullDiskTest& t) { t.action("MenuTarveloSetting")->trigger(); },
                                    [](FullDiskTest& t) {
@@ -165,6 +180,80 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](FullDiskTest& t) { return RenderOver(t, "chart.png"); }},
                       FullDiskCase{"ChartRenderedAsPdf", "chart.pdf", 1000, SaveMeasurementForRender,
                                    [](FullDiskTest& t) { return RenderOver(t, "chart.pdf"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Language.dat and TarveloDesktop.ini rewritten on a full disk or in a folder that takes no new
+// file: false, logged, and the old bytes stay as they were.
+struct SmallFileCase {
+    const char* name;
+    const char* file;
+    qint64 limit;    // bytes a file may grow to; -1 for no limit
+    bool forbidden;  // the folder takes no new file, while the file itself may be written
+};
+
+void PrintTo(const SmallFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SmallFileTest : public ::testing::TestWithParam<SmallFileCase> {
+protected:
+    // Writes the file as the program does; chosen says which of two contents.
+    bool write(bool chosen)
+    {
+        if (QLatin1String(GetParam().file) == QLatin1String("Language.dat")) {
+            env.state.LanguageNumber = chosen ? 1 : 0;
+            return WriteLanguageChoice(env.state);
+        }
+        DesktopSettings settings;
+        settings.saveFolder = chosen ? QStringLiteral("/data/saved") : QStringLiteral("/elsewhere");
+        // Far more than a hundred bytes, as a file of the program's use soon is.
+        for (int k = 0; k < kRecentFileCount; ++k)
+            settings.recentFiles << QStringLiteral("/data/saved/measurement-%1.csv").arg(k);
+        return WriteDesktopSettings(DesktopSettingsPath(env.state), settings);
+    }
+
+    test::TestEnvironment env;
+};
+
+TEST_P(SmallFileTest, KeepsTheOldBytesAndLogsWhy)
+{
+    const SmallFileCase& c = GetParam();
+    const QString path = env.path(QLatin1String(c.file));
+    ASSERT_TRUE(write(true));
+    const QByteArray old = test::ReadAll(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup));
+    const auto check = [&] {
+        const test::CapturedLog log("tarvelo.files");
+        bool written = false;
+        {
+            const std::optional<test::ForbiddenFolder> forbidden =
+                c.forbidden ? std::make_optional<test::ForbiddenFolder>(env.dir.path()) : std::nullopt;
+            written = write(false);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::ReadAll(path), old);
+        const QStringList left = QDir(env.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, QStringList{QLatin1String(c.file)}) << "no half-written file is left";
+        EXPECT_FALSE(log.texts().isEmpty()) << "the failure is logged";
+        return !written && test::ReadAll(path) == old && left.size() == 1 && !log.texts().isEmpty();
+    };
+    EXPECT_TRUE(c.limit < 0 ? check() : test::RunWithFileSizeLimit(c.limit, check));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SmallFileTest,
+    ::testing::Values(SmallFileCase{"LanguageChoiceWithNoRoomAtAll", "Language.dat", 0, false},
+                      SmallFileCase{"LanguageChoiceWithRoomForFiveBytes", "Language.dat", 5, false},
+                      SmallFileCase{"LanguageChoiceInAFolderThatTakesNoNewFile", "Language.dat", -1, true},
+                      SmallFileCase{"LanguageChoiceInAFolderThatTakesNoNewFileOnAFullDisk", "Language.dat", 5, true},
+                      SmallFileCase{"DesktopSettingsWithNoRoomAtAll", "TarveloDesktop.ini", 0, false},
+                      SmallFileCase{"DesktopSettingsWithRoomForFiveBytes", "TarveloDesktop.ini", 5, false},
+                      SmallFileCase{"DesktopSettingsWithRoomForHundredBytes", "TarveloDesktop.ini", 100, false},
+                      SmallFileCase{"DesktopSettingsInAFolderThatTakesNoNewFile", "TarveloDesktop.ini", -1, true},
+                      SmallFileCase{"DesktopSettingsInAFolderThatTakesNoNewFileOnAFullDisk", "TarveloDesktop.ini", 5,
+                                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
