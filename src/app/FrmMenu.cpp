@@ -216,7 +216,7 @@ void FrmMenu::buildMenus()
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
     connect(m_menuNetwork, &QAction::triggered, this, &FrmMenu::networkSettingsCommand);
     connect(m_menuGraphSetting, &QAction::triggered, this, &FrmMenu::graphSettingsCommand);
-    connect(m_menuMeasureStart, &QAction::triggered, this, &FrmMenu::measureCommand);
+    connect(m_menuMeasureStart, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
     connect(m_menuMeasureEnd, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
     connect(m_menuMeasureSetting, &QAction::triggered, this, &FrmMenu::measureSettingsCommand);
     connect(m_menuTarveloSetting, &QAction::triggered, this, &FrmMenu::instrumentSettingsCommand);
@@ -336,7 +336,7 @@ void FrmMenu::buildCentralArea()
 
     m_view = std::make_unique<LiveView>(m_state, *m_chart, *m_grid);
 
-    connect(m_command1, &QPushButton::clicked, this, &FrmMenu::measureCommand);
+    connect(m_command1, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::toggle);
     connect(m_command2, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::resetAlarms);
     connect(m_command3, &QPushButton::clicked, this, &FrmMenu::dataTransferCommand);
     connect(m_command4, &QPushButton::clicked, this, [this] {
@@ -359,6 +359,13 @@ void FrmMenu::buildCentralArea()
 void FrmMenu::connectMeasurement()
 {
     LiveMeasurement* live = m_measurement.get();
+    // The first sample of a new measurement would replace the one a crash left, which the user has
+    // not decided about yet: once the start's own checks have passed the question comes, and only a
+    // save or a delete lets the start go on.
+    live->setStartGate([this] {
+        return !m_state.RecoveryPending ||
+               OfferRecoveredMeasurement(m_state, m_platform, OfferMoment::MeasureStart) != RecoveryOutcome::Kept;
+    });
     connect(live, &LiveMeasurement::stateChanged, this, &FrmMenu::onMeasurementState);
     connect(live, &LiveMeasurement::pointerRequested, this, [this](LiveMeasurement::Pointer pointer) {
         setPointer(pointer == LiveMeasurement::Pointer::Busy ? Pointer::Busy : Pointer::Default);
@@ -513,16 +520,6 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
         case LiveMeasurement::State::ClosingLink:
             return;
     }
-}
-
-void FrmMenu::measureCommand()
-{
-    // The first sample of a new measurement would replace the one a crash left, which the user has
-    // not decided about yet: the question comes first, and only a save or a delete lets the start go on.
-    if (m_measurement->state() == LiveMeasurement::State::Idle && m_state.RecoveryPending &&
-        OfferRecoveredMeasurement(m_state, m_platform, OfferMoment::MeasureStart) == RecoveryOutcome::Kept)
-        return;
-    m_measurement->toggle();
 }
 
 void FrmMenu::resetViewForMeasurement()

@@ -100,8 +100,6 @@ private:
 
     void onForegroundWatch();
     void onMeasurementState(LiveMeasurement::State state);
-    // Measure Start / Measure End (Command1, MenuMeasureStart).
-    void measureCommand();
     void resetViewForMeasurement();
     void setIdleControls();
     void setSettingsLocked(bool locked);

@@ -110,6 +110,7 @@ void LiveMeasurement::start()
     const SaveAnswer answer = AskToSaveUnsavedData(s, m_platform);
     if (answer == SaveAnswer::Yes) emit saveRequested();
     if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
+    if (m_startGate && !m_startGate()) return;
 
     s.DataSaved = 0;
     m_abandoned = false;

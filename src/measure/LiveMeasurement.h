@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     void toggle();
     void start();
     void stop();
+    // Asked once the start's own checks and its save question have passed, before anything
+    // changes: false ends the start as if it had never been asked for.
+    void setStartGate(std::function<bool()> gate) { m_startGate = std::move(gate); }
     // The main window is closing: the measurement is dropped where it stands. Nothing more is sent
     // to the instrument; the port closes with the program.
     void abandon();
@@ -143,6 +147,7 @@ private:
     qint32 m_sampleCount = 0;  // N
     bool m_runMode = false;
     bool m_abandoned = false;
+    std::function<bool()> m_startGate;
     std::optional<StartPlan> m_plan;
     qint16 m_stelWindowLength = 1;
     int m_msPerSecond = 1000;

@@ -23,8 +23,8 @@ const QString kOffer = QStringLiteral("The previous measurement was not saved. D
 const QString kDamaged =
     QStringLiteral("The data of the previous measurement are damaged and cannot be read back. The file is kept as %1.");
 const QString kPartOffer = QStringLiteral(
-    "The previous measurement was not saved. Only its first 1 samples can be read: the rest of its file is damaged, "
-    "and the whole file is kept as %1. Do you save these 1 samples now?");
+    "The previous measurement was not saved. Its file is damaged: the first 1 sample(s) can be read, the rest cannot. "
+    "The whole file is kept as %1. Do you save the readable samples now?");
 const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
 
 const QByteArray kHeader =

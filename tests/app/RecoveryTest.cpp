@@ -390,11 +390,27 @@ TEST_F(RecoveryTest, AMeasurementStartedPastTheQuestionLeavesTheUnsettledOneAlon
         "Start,2025-05-16T23:59:58\r\n23:59:59,3,0.3,0.3,0.3,3,0.3\r\n";
     test::WriteAll(recoveryPath(), killed);
     env.state.RecoveryPending = true;
+    window->measurement().setStartGate({});  // a start that does not ask, as no start of ours does
     const CapturedWarnings warnings("tarvelo.recovery");
     measure(2);
     ASSERT_TRUE(WaitFor([this] { return env.messages.pending() > 0; }, 2000));
     EXPECT_EQ(env.messages.takeTexts(), QStringList{kNotProtected});
     EXPECT_EQ(test::ReadAll(recoveryPath()), killed);
+}
+
+TEST_F(RecoveryTest, AStartItsOwnChecksRefuseAsksNothingAboutIt)
+{
+    const QByteArray killed =
+        "Tarvelo recovery file,1\r\nDate,2025/05/16\r\nK Factor,1.2\r\n"
+        "Start,2025-05-16T23:59:58\r\n23:59:59,3,0.3,0.3,0.3,3,0.3\r\n";
+    test::WriteAll(recoveryPath(), killed);
+    env.state.RecoveryPending = true;
+    env.state.TWA_Alarm = 0;
+    command("Command1")->click();
+    EXPECT_EQ(env.messages.takeTexts(),
+              QStringList{QStringLiteral("It is over the setting range. Redo setup.(0.001-10)")});
+    EXPECT_EQ(test::ReadAll(recoveryPath()), killed);
+    EXPECT_TRUE(env.state.RecoveryPending);
 }
 
 TEST_F(RecoveryTest, TheStartQuestionIsAskedInTheUsersLanguage)
