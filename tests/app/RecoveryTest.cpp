@@ -3,6 +3,7 @@
 #include "session/RecoveryOffer.h"
 #include "files/DataSaveLoad.h"
 #include "measure/RecoveryFile.h"
+#include "support/CapturedLog.h"
 #include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QPushButton>
 
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -31,31 +31,6 @@ const QString kStartQuestion = QStringLiteral(
     "The previous measurement, left by an unexpected end of the program, is still not saved, and a new measurement "
     "would replace it. Do you save it now?\r\n\r\nYes: save it, then start. No: delete it, then start. Cancel: "
     "keep it and do not start.");
-
-// Warnings of one category, taken instead of failing the test; the rest go to the test's handler.
-class CapturedWarnings {
-public:
-    explicit CapturedWarnings(const char* category)
-    {
-        s_category = category;
-        s_texts.clear();
-        s_previous = qInstallMessageHandler(&CapturedWarnings::handle);
-    }
-    ~CapturedWarnings() { qInstallMessageHandler(s_previous); }
-    QStringList texts() const { return s_texts; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg && context.category && std::strcmp(context.category, s_category) == 0)
-            s_texts << message;
-        else
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline const char* s_category = nullptr;
-    static inline QStringList s_texts;
-};
 
 class RecoveryTest : public test::FrmMenuFixture {
 public:
@@ -83,7 +58,7 @@ public:
     // end, the user was told once with told, and the log said why once.
     bool measureUnprotected(const QString& told, const std::function<void(qint32)>& onSample = {})
     {
-        const CapturedWarnings warnings("tarvelo.recovery");
+        const test::CapturedLog warnings("tarvelo.recovery");
         QMetaObject::Connection watch;
         if (onSample)
             watch = QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted,
@@ -391,7 +366,7 @@ TEST_F(RecoveryTest, AMeasurementStartedPastTheQuestionLeavesTheUnsettledOneAlon
     test::WriteAll(recoveryPath(), killed);
     env.state.RecoveryPending = true;
     window->measurement().setStartGate({});  // a start that does not ask, as no start of ours does
-    const CapturedWarnings warnings("tarvelo.recovery");
+    const test::CapturedLog warnings("tarvelo.recovery");
     measure(2);
     ASSERT_TRUE(WaitFor([this] { return env.messages.pending() > 0; }, 2000));
     EXPECT_EQ(env.messages.takeTexts(), QStringList{kNotProtected});
