@@ -23,7 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QSvgRenderer>
 #include <QTime>
 
 #include <cmath>
@@ -504,5 +506,82 @@ TEST_F(RenderTest, TheCommandWritesAPdfFasterWithTheSamePage)
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page, PdfPage(reference));
 }
+
+// The pixels the command drew for every image type when the render's tuning was taken out; any later
+// change to how a chart is drawn or encoded that changes a pixel shows here. The images are kept in
+// tests/app/rendered/; TARVELO_RECORD_RENDERED_IMAGES=1 writes them anew (and fails, so that a
+// recording never passes for a check).
+struct RecordedImage {
+    const char* name;
+    QByteArray file;
+    Flag relative, mass;
+    QString extension;
+    QSize size;
+};
+
+void PrintTo(const RecordedImage& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderPixelsTest : public RenderTest, public ::testing::WithParamInterface<RecordedImage> {};
+
+// The image as a reader shows it: a PNG or JPEG decoded, an SVG drawn on white, a PDF's page. An
+// SVG names its fonts, which this process finds with the program's substitutions whichever test ran
+// before.
+QImage PixelsOfImageFile(const QString& path, const QString& extension, const QSize& size)
+{
+    if (extension == ".pdf") return PdfPage(path).convertToFormat(QImage::Format_RGB32);
+    if (extension != ".svg") return QImage(path).convertToFormat(QImage::Format_RGB32);
+    RegisterFontSubstitutions();
+    QSvgRenderer svg(path);
+    if (!svg.isValid()) return {};
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    svg.render(&painter);
+    return image;
+}
+
+TEST_P(RenderPixelsTest, KeepsThePixelsOfEveryImageType)
+{
+    const RecordedImage& c = GetParam();
+    saveGraphSettings(c.relative, c.mass);
+    WriteAll(in(), c.file);
+    QProcess command;
+    StartCommand(command,
+                 {"--render", in(), "--out", out(c.extension), "--size",
+                  QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height())},
+                 QProcessEnvironment::systemEnvironment(), env.dir.path());
+    ASSERT_TRUE(command.waitForFinished(30000));
+    ASSERT_EQ(command.exitCode(), kRenderDone) << command.readAllStandardError().toStdString();
+    const QImage drawn = PixelsOfImageFile(out(c.extension), c.extension, c.size);
+    ASSERT_FALSE(drawn.isNull());
+
+    const QString recorded =
+        QStringLiteral(TARVELO_SOURCE_DIR "/tests/app/rendered/%1.png").arg(QString::fromLatin1(c.name));
+    if (qEnvironmentVariableIsSet("TARVELO_RECORD_RENDERED_IMAGES")) {
+        ASSERT_TRUE(drawn.save(recorded, "PNG"));
+        FAIL() << "recorded " << recorded.toStdString();
+    }
+    const QImage expected(recorded);
+    ASSERT_FALSE(expected.isNull()) << recorded.toStdString();
+    EXPECT_EQ(drawn, expected.convertToFormat(QImage::Format_RGB32)) << recorded.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, RenderPixelsTest,
+    ::testing::Values(RecordedImage{"png-mass-1200x700", DayFile(2000), kFalse, kTrue, ".png", QSize(1200, 700)},
+                      RecordedImage{"png-relative-640x480", DayFile(2000), kTrue, kFalse, ".png", QSize(640, 480)},
+                      RecordedImage{"png-long-file", DayFile(8600), kFalse, kTrue, ".png", QSize(1200, 700)},
+                      RecordedImage{"png-readout-file", kFiveColumnFile, kTrue, kTrue, ".png", QSize(800, 600)},
+                      RecordedImage{"jpg-mass-400x300", DayFile(1000), kFalse, kTrue, ".jpg", QSize(400, 300)},
+                      RecordedImage{"svg-mass-1200x700", DayFile(1000), kFalse, kTrue, ".svg", QSize(1200, 700)},
+                      RecordedImage{"pdf-mass-1200x700", DayFile(1000), kFalse, kTrue, ".pdf", QSize(1200, 700)}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::erase(name, '-');
+        return name;
+    });
 
 }  // namespace
