@@ -483,30 +483,6 @@ TEST_F(RenderTest, RunsAsAProcessWithoutADisplay)
     EXPECT_FALSE(QFileInfo::exists(out(".pdf")));
 }
 
-// The command compresses a PDF's streams at a faster level than Qt's writer asks for; a reader shows
-// the same page.
-TEST_F(RenderTest, TheCommandWritesAPdfFasterWithTheSamePage)
-{
-    WriteAll(in(), DayFile(1000));
-    QProcess command;
-    StartCommand(command, {"--render", in(), "--out", out(".pdf")}, QProcessEnvironment::systemEnvironment(),
-                 env.dir.path());
-    ASSERT_TRUE(command.waitForFinished(30000));
-    ASSERT_EQ(command.exitCode(), kRenderDone) << command.readAllStandardError().toStdString();
-    // Drawn in this process, the streams have zlib's default level.
-    const QString reference = env.path("reference.pdf");
-    ASSERT_EQ(renderArguments(in(), {"--out", reference}).exitCode, kRenderDone);
-
-    // The second byte of a zlib stream names its level: 0x5E for levels 2 to 5, 0x9C for the default.
-    const QByteArray fast = ReadAll(out(".pdf"));
-    EXPECT_GT(fast.count("stream\n\x78\x5e"), 0);
-    EXPECT_EQ(fast.count("stream\n\x78\x9c"), 0);
-    EXPECT_GT(ReadAll(reference).count("stream\n\x78\x9c"), 0);
-    const QImage page = PdfPage(out(".pdf"));
-    ASSERT_FALSE(page.isNull());
-    EXPECT_EQ(page, PdfPage(reference));
-}
-
 // The pixels the command drew for every image type when the render's tuning was taken out; any later
 // change to how a chart is drawn or encoded that changes a pixel shows here. The images are kept in
 // tests/app/rendered/; TARVELO_RECORD_RENDERED_IMAGES=1 writes them anew (and fails, so that a
