@@ -1,7 +1,5 @@
 #include "chart/FontConfigWarmUp.h"
 
-#include "common/ThreadPlacement.h"
-
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -24,7 +22,6 @@ FontConfigWarmUp::FontConfigWarmUp()
         // is what the first text would otherwise do.
         if (started.get()) QFontDatabase::families();
     });
-    MoveOffThisCore(m_reader.native_handle());
 }
 
 FontConfigWarmUp::~FontConfigWarmUp()
