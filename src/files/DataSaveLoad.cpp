@@ -4,7 +4,6 @@
 #include "common/Version.h"
 #include "files/CsvFields.h"
 #include "files/FileMessages.h"
-#include "files/LinePieces.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
 #include "platform/SaveFile.h"
@@ -181,16 +180,6 @@ void sizeSampleArrays(MeasurementTable& table, qint32 n)
     }
 }
 
-// The samples after `last` back as sizeSampleArrays left them.
-void clearSamplesAfter(MeasurementTable& table, qint32 last)
-{
-    const auto from = static_cast<std::ptrdiff_t>(last) + 1;
-    std::fill(table.TimeData.begin() + from, table.TimeData.end(), TimeText());
-    for (const Column& column : kSevenColumns) {
-        if (column.values) std::fill((table.*column.values).begin() + from, (table.*column.values).end(), 0.0);
-    }
-}
-
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -261,7 +250,6 @@ public:
     explicit DataFileReader(QFile& file) : m_file(file), m_lines(file) {}
 
     std::optional<QByteArrayView> line() { return m_lines.nextView(); }
-    qint64 nextLineStart() { return m_lines.nextLineStart(); }
 
     std::optional<QString> headerValue(QByteArrayView line)
     {
@@ -289,34 +277,6 @@ private:
     LineReader m_lines;
     CsvFields m_fields;
 };
-
-// Below this many bytes of sample lines a file is read line by line; above, the rest of the file is
-// mapped and its lines read on several threads at once, which at 65,500 samples takes a fraction of
-// the time.
-constexpr qint64 kSampleBytesReadInPieces = 512 * 1024;
-
-// The samples of a long file from `start` on, read in pieces. A refused line leaves the table as
-// reading line by line does: the samples before it read, those after it as they were sized. None
-// when the file cannot be mapped; it is then read line by line.
-std::optional<LoadOutcome> readSamplesInPieces(QFile& file, qint64 start, MeasurementTable& table, Columns columns,
-                                               qint32 n)
-{
-    const qint64 size = file.size() - start;
-    uchar* mapped = file.map(start, size);
-    if (!mapped) return std::nullopt;
-    const auto refused =
-        ReadLinesInPieces(QByteArrayView(reinterpret_cast<const char*>(mapped), size), n, [&]() -> LineRead {
-            // A splitter per stretch, kept from line to line.
-            return [&table, columns, fields = CsvFields()](QByteArrayView line, qint32 i) mutable {
-                fields.reset(line);
-                return readSample(table, columns, fields, i);
-            };
-        });
-    file.unmap(mapped);
-    if (!refused) return LoadOutcome::Loaded;
-    clearSamplesAfter(table, *refused);
-    return LoadOutcome::Failed;
-}
 
 // A spreadsheet saving in a language that writes decimal commas separates the fields with semicolons:
 // the first line then has a semicolon where its comma should be.
@@ -372,9 +332,6 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
     const Columns sampleColumns = columns.value_or(Columns(kSevenColumns));
     state.LoadedDataColumns = static_cast<qint16>(sampleColumns.size());
 
-    const qint64 samplesStart = reader.nextLineStart();
-    if (file.size() - samplesStart >= kSampleBytesReadInPieces)
-        if (const auto outcome = readSamplesInPieces(file, samplesStart, table, sampleColumns, n)) return *outcome;
     for (qint32 i = 1; i <= n; ++i) {
         const auto line = reader.line();
         if (!line) return LoadOutcome::Failed;

@@ -71,18 +71,6 @@ std::optional<QByteArrayView> LineReader::nextView()
     }
 }
 
-qint64 LineReader::nextLineStart()
-{
-    if (m_skipLineFeed && (m_pos < m_buffer.size() || fill())) {
-        m_skipLineFeed = false;
-        if (m_buffer[m_pos] == '\n') {
-            ++m_pos;
-            ++m_consumed;
-        }
-    }
-    return m_consumed;
-}
-
 std::optional<QByteArray> LineReader::next()
 {
     const auto line = nextView();

@@ -20,10 +20,6 @@ public:
     // The same line as a view into the reader's buffer, valid until the next call: no copy per line.
     std::optional<QByteArrayView> nextView();
 
-    // Bytes taken from the device up to the start of the next line: after the line feed of a CR LF
-    // whose carriage return ended the last line, which is looked for first.
-    qint64 nextLineStart();
-
     bool failed() const { return m_failed; }
     // Bytes taken from the device so far, line ends included.
     qint64 consumed() const { return m_consumed; }

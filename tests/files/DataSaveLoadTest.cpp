@@ -490,9 +490,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"14:05:30|1|2|3|4|5|0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A long file is read on several threads, each from a stretch of whole lines: whatever its line ends,
-// wherever its damage, it loads as reading it line by line does, and a line refused on one thread
-// leaves the samples after it as untouched as a reading that stopped there.
+// A long file, whatever its line ends, wherever its damage, loads every sample up to the first line
+// refused and leaves the samples after it untouched.
 struct LongFileCase {
     const char* name;
     QByteArray lineEnd;
@@ -508,7 +507,7 @@ void PrintTo(const LongFileCase& c, std::ostream* os)
     *os << c.name;
 }
 
-constexpr int kLongFileLines = 40000;  // about 1.6 MB, read in several pieces
+constexpr int kLongFileLines = 40000;  // about 1.6 MB
 
 QByteArray LongFileTime(int i)
 {
