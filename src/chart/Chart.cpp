@@ -2,7 +2,6 @@
 
 #include "chart/BarSeries.h"
 #include "chart/ChartOverlay.h"
-#include "chart/LineGraph.h"
 #include "chart/TimeAxisTicker.h"
 #include "platform/SaveFile.h"
 #include "chart/ValueAxisTicker.h"
@@ -166,7 +165,7 @@ Chart::Chart(QWidget* parent)
             series.data = bars->data().data();
         } else {
             // Named as addGraph() names a graph.
-            auto* graph = new LineGraph(m_plot->xAxis, m_plot->yAxis);
+            auto* graph = new QCPGraph(m_plot->xAxis, m_plot->yAxis);
             graph->setName(QStringLiteral("Graph %1").arg(m_plot->graphCount()));
             graph->setLineStyle(QCPGraph::lsLine);
             graph->setScatterStyle(QCPScatterStyle::ssNone);
