@@ -25,12 +25,9 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <memory>
-#include <new>
 #include <optional>
 
 namespace tarvelo {
@@ -91,10 +88,9 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
            SaveDerivedFile(path, [&](QIODevice& device) { return image.save(&device, format, quality); });
 }
 
-bool WritePngFile(const QImage& image, const QString& path, PngEncoder* encoder)
+bool WritePngFile(const QImage& image, const QString& path)
 {
-    return SaveDerivedFile(
-        path, [&](QIODevice& device) { return encoder ? encoder->write(image, device) : WritePng(image, device); });
+    return SaveDerivedFile(path, [&](QIODevice& device) { return WritePng(image, device); });
 }
 
 bool WriteVector(Chart& chart, const QString& path, const QSize& size)
@@ -107,63 +103,26 @@ bool IsRaster(ImageFormat format)
     return format == ImageFormat::Png || format == ImageFormat::Jpeg;
 }
 
-// WriteChartImage, drawing a raster image on the canvas given, filled with the chart's panel, unless
-// it is empty, and encoding a PNG with the encoder given when there is one. The canvas is the
-// caller's to free.
-bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, QImage& canvas, const QSize& size,
-                       PngEncoder* encoder)
+}  // namespace
+
+bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
 {
     if (IsRaster(format)) {
-        if (canvas.isNull())
-            canvas = chart.renderImage(size);
-        else
-            chart.renderOnPanel(canvas);
-        return format == ImageFormat::Png ? WritePngFile(canvas, path, encoder)
-                                          : WriteRaster(canvas, path, "JPG", kJpegQuality);
+        const QImage image = chart.renderImage(size);
+        return format == ImageFormat::Png ? WritePngFile(image, path) : WriteRaster(image, path, "JPG", kJpegQuality);
     }
     return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
 }
 
-// What a raster image needs before it is drawn. Touching its memory the first time costs
-// milliseconds, a page at a time. Only the memory is made ready: an image made before Qt's
-// application object would take another screen resolution, and its texts another size.
-struct RasterPreparation {
-    std::unique_ptr<quint32[]> canvasMemory;
-    std::unique_ptr<PngEncoder> encoder;  // its threads started before the drawing
-};
+namespace {
 
-// A render run as a process of its own: its fonts, its file and its image's memory are made ready
+// A render run as a process of its own: its fonts and a long file are made ready
 // on threads while Qt starts, and it ends the moment its image is written and closed, since taking
 // down the chart, its points and the fonts would only keep a batch waiting.
 struct RenderProcess {
     FontConfigWarmUp& fonts;
     std::future<DataFileContents> contents;  // a long data file, read on a thread of its own
-    std::future<RasterPreparation> raster;
 };
-
-constexpr int kCanvasBytesPerPixel = sizeof(quint32);  // QImage::Format_RGB32
-
-// On a thread of its own, which also starts the PNG encoder's: starting a dozen threads takes the
-// thread starting them a millisecond, which the one building Qt's application object cannot spare.
-// The canvas's memory is touched by painting the chart's panel over it, the first thing the chart
-// would paint.
-std::future<RasterPreparation> PrepareRaster(const QSize& size, ImageFormat format)
-{
-    const auto pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
-    // Without a thread the preparation is made when it is needed; without the memory, the image is
-    // made as it is drawn, and fails there as it would.
-    return std::async(std::launch::async | std::launch::deferred, [pixels, height = size.height(), format] {
-        RasterPreparation preparation;
-        try {
-            if (format == ImageFormat::Png) preparation.encoder = std::make_unique<PngEncoder>(height);
-        } catch (const std::bad_alloc&) {
-            // WritePngFile then encodes as WritePng does.
-        }
-        preparation.canvasMemory.reset(new (std::nothrow) quint32[pixels]);
-        if (preparation.canvasMemory) std::fill_n(preparation.canvasMemory.get(), pixels, Chart::PanelColour().rgb());
-        return preparation;
-    });
-}
 
 // Below this size a file is read sooner than a thread starts beside the one building Qt's
 // application object, and the two only slow each other down.
@@ -207,19 +166,8 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     std::vector<TimeText>().swap(state.Table.TimeData);
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
-    RasterPreparation raster;  // declared first, so that its memory outlives the canvas drawn on it
-    QImage canvas;
-    if (process) {
-        if (process->raster.valid()) raster = process->raster.get();
-        if (raster.canvasMemory) {
-            canvas = QImage(reinterpret_cast<uchar*>(raster.canvasMemory.get()), request.size.width(),
-                            request.size.height(), request.size.width() * kCanvasBytesPerPixel, QImage::Format_RGB32);
-        }
-        process->fonts.wait();
-    }
-    // A process ends without freeing the canvas: giving back its pages costs as much as a band's
-    // encoding.
-    if (!WriteChartImageOn(chart, request.output, request.format, canvas, request.size, raster.encoder.get())) {
+    if (process) process->fonts.wait();
+    if (!WriteChartImage(chart, request.output, request.format, request.size)) {
         err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
         return kRenderFailed;
     }
@@ -271,24 +219,14 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments, FontC
     const CommandLineOptions options = ParseCommandLine(arguments);
     // The font configuration, a long data file and the image's memory are made ready while the
     // application object is built, not one after the other and after it.
-    RenderProcess process{fonts, {}, {}};
-    if (options.render) {
-        const RenderRequest& request = *options.render;
-        if (QFileInfo(request.input).size() > kReadAheadBytes)
-            process.contents = std::async(std::launch::async, ReadDataFile, request.input);
-        if (IsRaster(request.format)) process.raster = PrepareRaster(request.size, request.format);
-    }
+    RenderProcess process{fonts, {}};
+    if (options.render && QFileInfo(options.render->input).size() > kReadAheadBytes)
+        process.contents = std::async(std::launch::async, ReadDataFile, options.render->input);
     QApplication app(argc, argv);
     fonts.applicationStarted();
     QTextStream err(stderr);
     SystemLocaleSource locale;
     EndProcess(err, RunRequestedRender(options, err, locale, &process));
-}
-
-bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
-{
-    QImage canvas;
-    return WriteChartImageOn(chart, path, format, canvas, size, nullptr);
 }
 
 }  // namespace tarvelo

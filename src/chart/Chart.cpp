@@ -699,26 +699,16 @@ bool Chart::print(QPrinter& printer)
 QImage Chart::renderImage(const QSize& size)
 {
     QImage canvas(size, QImage::Format_RGB32);
-    if (!canvas.isNull()) render(canvas, true);
-    return canvas;
-}
-
-void Chart::renderOnPanel(QImage& canvas)
-{
-    render(canvas, false);
-}
-
-void Chart::render(QImage& canvas, bool paintPanel)
-{
+    if (canvas.isNull()) return canvas;
     const InstrumentLook look(*this);
     fitToWidth(canvas.width());
-    // As the plot draws its own image: the panel's colour over the whole canvas, unless it is there
-    // already, and the layers without their caches.
-    if (!paintPanel) m_plot->setBackground(Qt::NoBrush);
+    // As the plot draws its own image: the panel's colour over the whole canvas, and the layers
+    // without their caches.
     QCPPainter painter(&canvas);
     painter.setMode(QCPPainter::pmNoCaching);
     m_plot->toPainter(&painter, canvas.width(), canvas.height());
-    if (!paintPanel) m_plot->setBackground(kPanelColour);  // the instrument's look, which is in effect
+    painter.end();
+    return canvas;
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)

@@ -172,10 +172,6 @@ public:
     // Output without the window: the chart as it stands, drawn at the given size.
     bool print(QPrinter& printer);
     QImage renderImage(const QSize& size);
-    // The same into an image of the size wanted (32-bit RGB) every pixel of which already holds
-    // PanelColour(), for a caller that had it ready beforehand: the first touch of a large image's
-    // memory is a good part of a small render, and painting the panel over it is that touch.
-    void renderOnPanel(QImage& canvas);
     // One page of size points; an earlier file at path stays unless the whole new one was written.
     bool savePdf(const QString& path, const QSize& size);
     // An SVG drawing of that size into device, which is open for writing.
@@ -203,8 +199,6 @@ private:
         QCPDataContainer<QCPGraphData>* data = nullptr;
         bool active = true;
     };
-
-    void render(QImage& canvas, bool paintPanel);
 
     // Ranges set by the program itself are no news to the view guard.
     template <typename Change>

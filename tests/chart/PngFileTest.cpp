@@ -1,4 +1,4 @@
-// A PNG written in bands by threads of their own must read back as the very pixels it was given.
+// A PNG written with the chart settings must read back as the very pixels it was given.
 #include "chart/PngFile.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@ using namespace tarvelo;
 
 namespace {
 
-// Noise under lines and a gradient of alpha, so that a band joined out of order, a row lost at a
-// band's edge or a colour channel swapped shows in the pixels.
+// Noise under lines and a gradient of alpha, so that a row lost or out of order or a colour channel
+// swapped shows in the pixels.
 QImage Picture(const QSize& size, QImage::Format format)
 {
     QImage image(size, format);
@@ -59,13 +59,6 @@ TEST_P(PngRoundTrip, ReadsBackAsTheSamePixels)
     ASSERT_EQ(read.size(), c.size);
     EXPECT_EQ(read.hasAlphaChannel(), alpha);
     EXPECT_EQ(read.convertToFormat(compared), picture.convertToFormat(compared));
-
-    // Started ahead, the encoder writes the same file.
-    PngEncoder encoder(c.size.height());
-    QBuffer ahead;
-    ahead.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(encoder.write(picture, ahead));
-    EXPECT_EQ(ahead.data(), written.data());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
@@ -78,51 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                                                    QImage::Format_ARGB32_Premultiplied}),
                          [](const ::testing::TestParamInfo<PngCase>& info) { return info.param.name; });
 
-// An encoder is made for one image of one height; anything else writes nothing, and an encoder
-// that ends unused lets its threads end too.
-TEST(PngEncoder, WritesOnlyTheOneImageOfItsHeight)
-{
-    const QImage picture = Picture(QSize(64, 300), QImage::Format_RGB32);
-    {
-        PngEncoder encoder(301);
-        QBuffer device;
-        device.open(QIODevice::WriteOnly);
-        EXPECT_FALSE(encoder.write(picture, device));
-        EXPECT_TRUE(device.data().isEmpty());
-        EXPECT_FALSE(encoder.write(QImage(), device));
-    }
-    PngEncoder encoder(300);
-    QBuffer first;
-    first.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(encoder.write(picture, first));
-    QBuffer second;
-    second.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(encoder.write(picture, second));
-    EXPECT_TRUE(second.data().isEmpty());
-    {
-        PngEncoder unused(700);
-    }
-}
-
-// However many threads take the bands, each band from a reset stream, the file is the same: here
-// the writing thread takes every band itself, one after another with one compressor.
-TEST(PngEncoder, WritesTheSameFileWhicheverThreadsTakeTheBands)
-{
-    const QImage picture = Picture(QSize(1200, 700), QImage::Format_RGB32);
-    QBuffer spread;
-    spread.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WritePng(picture, spread));
-    for (const int helpers : {0, 1, 3}) {
-        SCOPED_TRACE(helpers);
-        PngEncoder encoder(picture.height(), helpers);
-        QBuffer written;
-        written.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(encoder.write(picture, written));
-        EXPECT_EQ(written.data(), spread.data());
-    }
-}
-
-TEST(PngEncoder, AFailedWriteIsReported)
+TEST(WritePng, AFailedWriteIsReported)
 {
     QBuffer closed;  // never opened: every write fails
     EXPECT_FALSE(WritePng(Picture(QSize(16, 200), QImage::Format_RGB32), closed));
@@ -135,7 +84,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
-TEST(PngEncoder, AFailedWriteLeavesItsTellingToTheCaller)
+TEST(WritePng, AFailedWriteLeavesItsTellingToTheCaller)
 {
     RefusingDevice full;
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
