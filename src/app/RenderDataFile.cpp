@@ -2,7 +2,6 @@
 
 #include "platform/AppPath.h"
 #include "common/ApplicationState.h"
-#include "common/HeapGrowth.h"
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
 #include "views/LoadedDataView.h"
@@ -29,6 +28,10 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tarvelo {
 namespace {
@@ -128,9 +131,11 @@ struct RenderProcess {
 // application object, and the two only slow each other down.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
-// How much the heaps grow at a time in a render. Two megabytes gained a few tenths of a millisecond
-// more at 10,000 samples, and kept a megabyte and a half more resident at 65,500.
-constexpr std::size_t kHeapGrowthStep = 1024 * 1024;
+// How much the C library's heaps grow at a time in a render: glibc grows the main heap by 128 KB and
+// every other thread's a page at a time, each growth taking the memory map for writing while the
+// font thread and the main thread both allocate. A megabyte saved 0.3 to 1.4 ms; two gained a few
+// tenths more at 10,000 samples and kept a megabyte and a half more resident at 65,500.
+constexpr int kHeapGrowthStep = 1024 * 1024;
 
 [[noreturn]] void EndProcess(QTextStream& err, int exitCode)
 {
@@ -200,7 +205,9 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
 bool PrepareRender(int argc, const char* const* argv)
 {
     if (!NamesRender(argc, argv)) return false;
-    GrowHeapsInStepsOf(kHeapGrowthStep);
+#if defined(__GLIBC__)
+    mallopt(M_TOP_PAD, kHeapGrowthStep);
+#endif
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
