@@ -3,7 +3,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS tarvelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS tarvelo-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tarvelo)
 # The simulator lets anyone try the program without an instrument.
 install(TARGETS tarvelo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The watcher of the stations that publish to an MQTT broker.

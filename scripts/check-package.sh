@@ -10,7 +10,6 @@ failed=0
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 required=(
   /usr/bin/tarvelo
-  /usr/libexec/tarvelo/tarvelo-desktop
   /usr/bin/tarvelo-sim
   /usr/share/applications/tarvelo.desktop
   /usr/share/metainfo/org.example.tarvelo.metainfo.xml

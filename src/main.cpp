@@ -1,3 +1,4 @@
+#include "app/DesktopProgram.h"
 #include "session/CommandLine.h"
 #include "app/RenderDataFile.h"
 
@@ -6,14 +7,8 @@
 
 #include <optional>
 
-#if defined(TARVELO_DESKTOP_PROGRAM)
-#include "session/ProgramHandOver.h"
-#else
-#include "app/DesktopProgram.h"
-#endif
-
-// The tarvelo command: --help, --version and --render answered here, anything else handed to the
-// program with the windows.
+// The tarvelo program: --help, --version and --render answered without a window, anything else the
+// program with its windows.
 int main(int argc, char** argv)
 {
     // A render starts reading its fonts before anything else, once its environment is settled.
@@ -27,13 +22,5 @@ int main(int argc, char** argv)
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
     // A batch render needs no display and no window; it also runs while the program is open.
     if (render) tarvelo::RunRenderProcess(argc, argv, arguments, *renderFonts);
-#if defined(TARVELO_DESKTOP_PROGRAM)
-    // The windows are a program of their own: a batch job starts this one for every chart, and it
-    // then loads none of the serial port, network and window code.
-    QTextStream err(stderr);
-    return tarvelo::HandOverTo(
-        {QStringLiteral(TARVELO_DESKTOP_PROGRAM), QStringLiteral(TARVELO_INSTALLED_DESKTOP_PROGRAM)}, argv, err);
-#else
     return tarvelo::RunDesktop(argc, argv);
-#endif
 }

@@ -14,7 +14,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,12 +96,6 @@ TEST_P(SessionEndProcessTest, WritesTheSettingsKeepsTheMeasurementAndLetsTheNext
 {
     QProcess program;
     ASSERT_TRUE(startAndWaitForTheQuestion(program)) << output.toStdString();
-    // The command handed itself over to the program with the windows: the signal sent to the process
-    // the caller started reaches that program.
-    const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(program.processId())).canonicalFilePath();
-    EXPECT_EQ(
-        running,
-        QFileInfo(QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath("tarvelo-desktop")).canonicalFilePath());
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam()), 0);
     ASSERT_TRUE(endsNormally(program)) << output.toStdString();
 
