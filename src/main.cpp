@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The tarvelo program: --help, --version and --render answered without a window, anything else the
-// program with its windows.
+// The tarvelo program: --help, --version and --render answered without a window, an option it does
+// not know refused, anything else the program with its windows.
 int main(int argc, char** argv)
 {
     // A render starts reading its fonts before anything else, once its environment is settled.
@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     // --help and --version answer before the application object exists, so they work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream err(stderr);
+    if (const auto exitCode = tarvelo::RefuseUnknownOptions(arguments, err)) return *exitCode;
     QTextStream out(stdout);
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
     // A batch render needs no display and no window; it also runs while the program is open.

@@ -1,6 +1,7 @@
 #include "app/RenderDataFile.h"
 
 #include "platform/AppPath.h"
+#include "session/FileBatch.h"
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
@@ -40,26 +41,24 @@ const QString kProgramName = QStringLiteral("tarvelo");
 // Charts are lines on flat colour, which the default JPEG quality smears.
 constexpr int kJpegQuality = 90;
 
-// What would have been a message box, as one line on the error stream, naming the file it is about.
-class StreamMessages final : public MessageService {
+// What would have been a message box, as one line naming the file it is about, for the error stream.
+class CollectedMessages final : public MessageService {
 public:
-    StreamMessages(QTextStream& err, QString subject) : m_err(err), m_subject(std::move(subject)) {}
+    explicit CollectedMessages(QString subject) : m_subject(std::move(subject)) {}
 
     MsgAnswer answer(const MessageRequest& request) override
     {
-        ++m_shown;
         QString text = request.text;
         text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m_err << kProgramName << ": " << m_subject << ": " << text << Qt::endl;
+        m_lines << m_subject + QLatin1String(": ") + text;
         return MsgAnswer::Ok;
     }
 
-    int shown() const { return m_shown; }
+    const QStringList& lines() const { return m_lines; }
 
 private:
-    QTextStream& m_err;
     QString m_subject;
-    int m_shown = 0;
+    QStringList m_lines;
 };
 
 // Nothing in a render asks for a file.
@@ -145,26 +144,33 @@ constexpr int kHeapGrowthStep = 1024 * 1024;
 }
 
 // Opens the file as the main window's Open command does and writes the chart the loaded-data view
-// draws. A file that cannot be loaded, or that the view refuses, gives no image at all: a chart of
-// half a file would pass for the whole measurement in a report.
-int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& messages, const RenderRequest& request,
-                   QTextStream& err, RenderProcess* process)
+// draws, with the settings read at the start. A file that cannot be loaded, or that the view refuses,
+// gives no image at all: a chart of half a file would pass for the whole measurement in a report.
+// Returns what went wrong, as FileWork does.
+QStringList RenderDataFile(const ApplicationState& settings, LocaleSource& locale, const RenderRequest& request,
+                           const FileJob& job, RenderProcess* process)
 {
+    CollectedMessages messages(job.input);
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    Platform platform{messages, fileDialogs, clock, locale};
+    ApplicationState state = settings;
     // Nothing before the drawing draws a text, so in a render process all of it runs while the fonts
     // are still being read. The chart's layout needs the settings and not the samples: it is built
     // while a long file's thread is still reading them.
-    RegisterFontSubstitutions();
     Chart chart;
     // The chart is never on screen: its drawing stays held until the image is drawn, so the points
     // are laid out and drawn once, at the image's size. The table is not built at all.
     chart.beginUpdate();
     LiveView view(state, chart);
     ApplyChartLayout(state, chart, platform.clock);
-    const bool loaded = process && process->contents.valid() ? TakeDataFile(state, platform, process->contents.get())
-                                                             : LoadDataFile(state, platform, request.input);
-    if (!loaded) return kRenderFailed;
+    // The file read ahead is the first of the batch.
+    const bool readAhead = process && process->contents.valid() && job.input == request.input;
+    const bool loaded =
+        readAhead ? TakeDataFile(state, platform, process->contents.get()) : LoadDataFile(state, platform, job.input);
+    if (!loaded) return messages.lines();
     const auto timeline = CheckLoadedData(state, platform, state.LoadedDataDate);
-    if (!timeline || messages.shown() != 0) return kRenderFailed;
+    if (!timeline || !messages.lines().isEmpty()) return messages.lines();
     // Past the checks the times are in the time line, and once the chart holds its points the table is
     // needed no more: letting each go keeps the peak memory of a long file down. Only the series the
     // image shows get their points.
@@ -172,32 +178,50 @@ int RenderDataFile(ApplicationState& state, Platform& platform, StreamMessages& 
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
     if (process) process->fonts.wait();
-    if (!WriteChartImage(chart, request.output, request.format, request.size)) {
-        err << kProgramName << ": " << request.output << ": the image cannot be written." << Qt::endl;
-        return kRenderFailed;
-    }
-    if (process) EndProcess(err, kRenderDone);
-    return kRenderDone;
+    if (!WriteChartImage(chart, job.output, request.format, request.size))
+        return {job.output + QLatin1String(": the image cannot be written.")};
+    return {};
 }
 
-int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale,
-                       RenderProcess* process)
+// The data files of the request and the image each is drawn into.
+std::vector<FileJob> RenderJobs(const RenderRequest& request)
 {
-    if (!options.render) {
-        err << kProgramName << ": "
-            << (options.renderError.isEmpty() ? QStringLiteral("--render was not given.") : options.renderError)
-            << Qt::endl
-            << "Try '" << kProgramName << " --help'." << Qt::endl;
+    if (request.outDir.isEmpty()) return {{request.input, request.output}};
+    return JobsIntoFolder(QStringList{request.input} + request.moreInputs, request.outDir, ExtensionOf(request.format));
+}
+
+// With progress, a render of several files shows how far it is (RunFileBatch); one of a single file
+// says nothing unless it fails.
+int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale,
+                       RenderProcess* process, bool progress)
+{
+    const auto refuse = [&](const QString& error) {
+        err << kProgramName << ": " << error << Qt::endl << "Try '" << kProgramName << " --help'." << Qt::endl;
         return kRenderUsage;
-    }
+    };
+    if (!options.render)
+        return refuse(options.renderError.isEmpty() ? QStringLiteral("--render was not given.") : options.renderError);
     const RenderRequest& request = *options.render;
-    StreamMessages messages(err, request.input);
+    if (!request.outDir.isEmpty() && !QFileInfo(request.outDir).isDir())
+        return refuse(QStringLiteral("--out-dir %1: no such folder.").arg(request.outDir));
+    // The settings and the language are read once, as start-up reads them; each chart starts from them.
+    // Nothing there shows a message today; one that did would stand for every chart.
+    CollectedMessages settingsMessages(QStringLiteral("the settings"));
     NoFileDialogs fileDialogs;
     SystemClock clock;
-    Platform platform{messages, fileDialogs, clock, locale};
-    ApplicationState state;
-    ReadStartupSettings(state, platform);
-    return RenderDataFile(state, platform, messages, request, err, process);
+    Platform platform{settingsMessages, fileDialogs, clock, locale};
+    ApplicationState settings;
+    ReadStartupSettings(settings, platform);
+    if (!settingsMessages.lines().isEmpty()) {
+        for (const QString& line : settingsMessages.lines()) err << kProgramName << ": " << line << Qt::endl;
+        return kRenderFailed;
+    }
+    RegisterFontSubstitutions();
+    const std::vector<FailedFile> failed = RunFileBatch(
+        RenderJobs(request),
+        [&](const FileJob& job) { return RenderDataFile(settings, locale, request, job, process); }, err,
+        progress && !request.outDir.isEmpty());
+    return failed.empty() ? kRenderDone : kRenderFailed;
 }
 
 }  // namespace
@@ -218,14 +242,14 @@ bool PrepareRender(int argc, const char* const* argv)
 
 int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)
 {
-    return RunRequestedRender(options, err, locale, nullptr);
+    return RunRequestedRender(options, err, locale, nullptr, false);
 }
 
 void RunRenderProcess(int argc, char** argv, const QStringList& arguments, FontConfigWarmUp& fonts)
 {
     const CommandLineOptions options = ParseCommandLine(arguments);
-    // The font configuration, a long data file and the image's memory are made ready while the
-    // application object is built, not one after the other and after it.
+    // The font configuration and a long data file are made ready while the application object is
+    // built, not one after the other and after it.
     RenderProcess process{fonts, {}};
     if (options.render && QFileInfo(options.render->input).size() > kReadAheadBytes)
         process.contents = std::async(std::launch::async, ReadDataFile, options.render->input);
@@ -233,7 +257,7 @@ void RunRenderProcess(int argc, char** argv, const QStringList& arguments, FontC
     fonts.applicationStarted();
     QTextStream err(stderr);
     SystemLocaleSource locale;
-    EndProcess(err, RunRequestedRender(options, err, locale, &process));
+    EndProcess(err, RunRequestedRender(options, err, locale, &process, ErrorStreamIsTerminal()));
 }
 
 }  // namespace tarvelo

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 namespace tarvelo {
@@ -58,9 +59,68 @@ const QCommandLineOption& SizeOption()
     return option;
 }
 
+const QCommandLineOption& OutDirOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("out-dir"),
+        QStringLiteral("With --render: draw every data file given into this folder, each image named after its file."),
+        QStringLiteral("folder"));
+    return option;
+}
+
+const QCommandLineOption& FormatOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("format"), QStringLiteral("With --out-dir: the image type, png (default), jpg, svg or pdf."),
+        QStringLiteral("type"));
+    return option;
+}
+
+// The options of Qt's application object, which it takes out of the arguments itself: known here so
+// that none reads as a mistake and no value of one as a data file.
+constexpr std::string_view kQtOptionsWithValue[] = {"style",
+                                                    "stylesheet",
+                                                    "platform",
+                                                    "platformpluginpath",
+                                                    "platformtheme",
+                                                    "plugin",
+                                                    "qwindowgeometry",
+                                                    "qwindowicon",
+                                                    "qwindowtitle",
+                                                    "geometry",
+                                                    "title",
+                                                    "icon",
+                                                    "session",
+                                                    "display",
+                                                    "name",
+                                                    "dialogs",
+                                                    "fontengine",
+                                                    "qmljsdebugger"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+QList<QCommandLineOption> QtOptions()
+{
+    QList<QCommandLineOption> options;
+    const auto add = [&](std::string_view name, bool withValue) {
+        QCommandLineOption option(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        if (withValue) option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        options << option;
+    };
+    for (const std::string_view name : kQtOptionsWithValue) add(name, true);
+    for (const std::string_view name : kQtFlags) add(name, false);
+    return options;
+}
+
+// Ours, in the order the help lists them.
 QList<QCommandLineOption> Options()
 {
-    return {HelpOption(), VersionOption(), RenderOption(), OutOption(), SizeOption()};
+    return {HelpOption(), VersionOption(), RenderOption(), OutOption(), OutDirOption(), FormatOption(), SizeOption()};
+}
+
+QList<QCommandLineOption> AllOptions()
+{
+    return Options() + QtOptions();
 }
 
 struct ImageType {
@@ -85,29 +145,67 @@ std::optional<QSize> ImageSizeOf(const QString& text)
     return size;
 }
 
-// The checked request of --render, or what is wrong with its options.
+// The image type of --format, the type of --out-dir's images.
+std::optional<ImageFormat> ImageFormatNamed(const QString& name)
+{
+    for (const ImageType& type : kImageTypes)
+        if (name.compare(type.extension, Qt::CaseInsensitive) == 0) return type.format;
+    return std::nullopt;
+}
+
+// The image of --out, or the folder and the type of --out-dir: what is wrong with them, or nothing.
+QString ReadImageOptions(const QCommandLineParser& parser, RenderRequest& request)
+{
+    const bool outDir = parser.isSet(OutDirOption());
+    if (outDir && parser.isSet(OutOption()))
+        return QStringLiteral(
+            "--out and --out-dir: --out names the image of one data file, --out-dir the folder of "
+            "the images of several; give one of them.");
+    if (!outDir) {
+        request.output = parser.value(OutOption());
+        if (request.output.isEmpty())
+            return QStringLiteral(
+                "--render needs --out with the image to write (.png, .jpg, .svg or .pdf), or --out-dir with a folder.");
+        if (!request.moreInputs.isEmpty())
+            return QStringLiteral("--out %1: one image for %2 data files; --out-dir draws each into a folder.")
+                .arg(request.output)
+                .arg(request.moreInputs.size() + 1);
+        if (parser.isSet(FormatOption()))
+            return QStringLiteral("--format goes with --out-dir; with --out the extension gives the image type.");
+        const auto format = ImageFormatOf(request.output);
+        if (!format)
+            return QStringLiteral(
+                       "--out %1: the image type follows the extension, which must be .png, .jpg, .svg or .pdf.")
+                .arg(request.output);
+        request.format = *format;
+        return {};
+    }
+    request.outDir = parser.value(OutDirOption());
+    if (request.outDir.isEmpty()) return QStringLiteral("--out-dir needs the folder to write the images into.");
+    const QString type = parser.isSet(FormatOption()) ? parser.value(FormatOption()) : QStringLiteral("png");
+    const auto format = ImageFormatNamed(type);
+    if (!format) return QStringLiteral("--format %1: the image type is png, jpg, svg or pdf.").arg(type);
+    request.format = *format;
+    return {};
+}
+
+// The checked request of --render, or what is wrong with its options. The data files are the value
+// of --render and every argument that is not an option.
 void ReadRenderOptions(const QCommandLineParser& parser, CommandLineOptions& options)
 {
     if (!parser.isSet(RenderOption())) return;
-    const QString input = parser.value(RenderOption());
-    const QString output = parser.value(OutOption());
-    if (input.isEmpty()) {
+    RenderRequest request;
+    request.input = parser.value(RenderOption());
+    request.moreInputs = parser.positionalArguments();
+    if (request.input.isEmpty()) {
         options.renderError = QStringLiteral("--render needs the data file to draw.");
         return;
     }
-    if (output.isEmpty()) {
-        options.renderError =
-            QStringLiteral("--render needs --out with the image to write (.png, .jpg, .svg or .pdf).");
+    if (const QString error = ReadImageOptions(parser, request); !error.isEmpty()) {
+        options.renderError = error;
         return;
     }
-    const auto format = ImageFormatOf(output);
-    if (!format) {
-        options.renderError =
-            QStringLiteral("--out %1: the image type follows the extension, which must be .png, .jpg, .svg or .pdf.")
-                .arg(output);
-        return;
-    }
-    QSize size = kDefaultRenderSize;
+    request.size = kDefaultRenderSize;
     if (parser.isSet(SizeOption())) {
         const QString text = parser.value(SizeOption());
         const auto parsed = ImageSizeOf(text);
@@ -120,9 +218,20 @@ void ReadRenderOptions(const QCommandLineParser& parser, CommandLineOptions& opt
                     .arg(kDefaultRenderSize.height());
             return;
         }
-        size = *parsed;
+        request.size = *parsed;
     }
-    options.render = RenderRequest{input, output, *format, size};
+    options.render = request;
+}
+
+// The parser over the arguments with every option of ours and of Qt's known.
+void Parse(QCommandLineParser& parser, const QStringList& arguments)
+{
+    // Long-option mode keeps Qt's single-dash words such as -reverse from reading as -r -e -v ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(AllOptions());
+    // A value option without its value reads as an empty value, which the checks refuse; an unknown
+    // option is left for RefuseUnknownOptions.
+    parser.parse(arguments);
 }
 
 // "-h, --help" or "--out <file>": how the help names an option.
@@ -136,7 +245,24 @@ QString OptionSyntax(const QCommandLineOption& option)
     return syntax;
 }
 
+// The three forms of the command, one line each.
+QString UsageLines()
+{
+    return QStringLiteral(
+               "Usage: %1 [options] [file.csv]\n"
+               "       %1 --render file.csv --out file.png [--size WxH]\n"
+               "       %1 --render file.csv... --out-dir folder [--format png|jpg|svg|pdf] [--size WxH]\n")
+        .arg(kProgramName);
+}
+
 }  // namespace
+
+QString ExtensionOf(ImageFormat format)
+{
+    for (const ImageType& type : kImageTypes)
+        if (type.format == format) return type.extension;
+    return {};
+}
 
 std::optional<ImageFormat> ImageFormatOf(const QString& path)
 {
@@ -155,7 +281,12 @@ bool NamesRender(int argc, const char* const* argv)
         // One dash or two, as the parser reads long options; a value either after "=" or next.
         const std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
         if (name == "render" || name.starts_with("render=")) return true;
-        if (name == "out" || name == "size") ++i;  // their value, even one that reads "--render"
+        // Their value, even one that reads "--render".
+        const auto takesValue = [&](std::string_view option) { return name == option; };
+        if (std::ranges::any_of(std::initializer_list<std::string_view>{"out", "out-dir", "format", "size"},
+                                takesValue) ||
+            std::ranges::any_of(kQtOptionsWithValue, takesValue))
+            ++i;
     }
     return false;
 }
@@ -163,12 +294,7 @@ bool NamesRender(int argc, const char* const* argv)
 CommandLineOptions ParseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    // Long-option mode keeps Qt's single-dash words such as -reverse from reading as -r -e -v ...
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(Options());
-    // Unknown options are not an error here: they may belong to the application object. A value
-    // option without its value reads as an empty value, which the checks below refuse.
-    parser.parse(arguments);
+    Parse(parser, arguments);
     CommandLineOptions options;
     options.help = parser.isSet(HelpOption());
     options.version = parser.isSet(VersionOption());
@@ -184,10 +310,7 @@ QString CommandLineHelp()
     qsizetype width = 0;
     for (const auto& option : options) width = std::max(width, OptionSyntax(option).size());
 
-    QString text = QStringLiteral(
-                       "Usage: %1 [options] [file.csv]\n       %1 --render file.csv --out file.png [--size WxH]\n%2\n\n"
-                       "Options:\n")
-                       .arg(kProgramName, EnglishText(kStrAppTitle));
+    QString text = UsageLines() + QStringLiteral("%1\n\nOptions:\n").arg(EnglishText(kStrAppTitle));
     for (const auto& option : options)
         text += QStringLiteral("  %1  %2\n").arg(OptionSyntax(option).leftJustified(width), option.description());
     return text;
@@ -216,6 +339,18 @@ std::optional<int> HandleInformationOptions(const QStringList& arguments, QTextS
     }
     out.flush();
     return 0;
+}
+
+std::optional<int> RefuseUnknownOptions(const QStringList& arguments, QTextStream& err)
+{
+    QCommandLineParser parser;
+    Parse(parser, arguments);
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) return std::nullopt;
+    for (const QString& name : unknown)
+        err << kProgramName << ": unknown option '" << (name.size() == 1 ? "-" : "--") << name << "'" << Qt::endl;
+    err << UsageLines() << "Try '" << kProgramName << " --help'." << Qt::endl;
+    return kCommandLineWrong;
 }
 
 }  // namespace tarvelo

@@ -9,15 +9,19 @@
 
 namespace tarvelo {
 
-// The image types --render writes; the type follows the extension of the output file.
+// The image types --render writes; the type follows the extension of the output file, or --format.
 enum class ImageFormat { Png, Jpeg, Svg, Pdf };
 
-// A checked --render: draw the chart of the data file input into output, size pixels large.
+// A checked --render: draw the chart of the data file input into output, size pixels large; with
+// --out-dir, the chart of input and of each of moreInputs into outDir, each image named after its
+// data file.
 struct RenderRequest {
     QString input;
-    QString output;
+    QString output;  // empty with --out-dir
     ImageFormat format = ImageFormat::Png;
     QSize size;
+    QStringList moreInputs{};
+    QString outDir{};
 };
 
 // What the command line asks for. Options that are not ours (Qt's own -platform, -style, ...) are
@@ -42,6 +46,8 @@ inline constexpr int kLargestRenderSide = 10000;
 
 // The image type of a file name's extension (.png, .jpg, .jpeg, .svg, .pdf, any case).
 std::optional<ImageFormat> ImageFormatOf(const QString& path);
+// The extension an image of that type is written with, without its dot: png, jpg, svg or pdf.
+QString ExtensionOf(ImageFormat format);
 
 // Reads the arguments as the process received them, program name first.
 CommandLineOptions ParseCommandLine(const QStringList& arguments);
@@ -59,5 +65,12 @@ bool NamesRender(int argc, const char* const* argv);
 // For main(), before any window exists: prints the help or the version when asked for and returns
 // the exit code; nullopt when the application is to start.
 std::optional<int> HandleInformationOptions(const QStringList& arguments, QTextStream& out);
+
+// The exit code of a command line that is wrong: an option that is neither ours nor one of Qt's.
+inline constexpr int kCommandLineWrong = 2;
+
+// For main(), before anything else: an option that is neither ours nor Qt's is named on err with the
+// usage line, and the exit code kCommandLineWrong returned; nullopt when every option is known.
+std::optional<int> RefuseUnknownOptions(const QStringList& arguments, QTextStream& err);
 
 }  // namespace tarvelo

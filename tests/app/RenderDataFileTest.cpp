@@ -560,4 +560,97 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Several data files into one folder: each image the one its file's own render draws, each failure
+// named and the other files drawn all the same.
+class RenderBatchTest : public RenderTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString outDir() const { return env.path("images"); }
+};
+
+TEST_P(RenderBatchTest, DrawsEachFileAsItsOwnRenderAndNamesTheFailures)
+{
+    const QString type = GetParam();
+    const QString extension = "." + (type == "jpeg" ? QStringLiteral("jpg") : type);
+    ASSERT_TRUE(QDir().mkpath(outDir()));
+    WriteAll(env.path("first.csv"), DayFile(1000));
+    WriteAll(env.path("short.csv"), SevenColumnFile("2019/05/10", "4"));
+    WriteAll(env.path("readout.v2.csv"), kFiveColumnFile);
+    const Rendered result =
+        renderArguments(env.path("first.csv"), {env.path("short.csv"), env.path("missing.csv"),
+                                                env.path("readout.v2.csv"), "--out-dir", outDir(), "--format", type});
+    EXPECT_EQ(result.exitCode, kRenderFailed);
+    EXPECT_EQ(result.err, "tarvelo: " + env.path("short.csv") + ": " + EnglishText(236) +
+                              "\ntarvelo: " + env.path("missing.csv") + ": " + EnglishText(236) + "\n");
+    EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList({"first" + extension, "readout.v2" + extension}));
+
+    for (const QString name : {"first", "readout.v2"}) {
+        SCOPED_TRACE(name.toStdString());
+        const Rendered alone = renderArguments(env.path(name + ".csv"), {"--out", out(extension)});
+        ASSERT_EQ(alone.exitCode, kRenderDone) << alone.err.toStdString();
+        const QImage drawn =
+            PixelsOfImageFile(QDir(outDir()).filePath(name + extension), extension, kDefaultRenderSize);
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, PixelsOfImageFile(out(extension), extension, kDefaultRenderSize));
+    }
+
+    const Rendered clean = renderArguments(env.path("first.csv"), {"--out-dir", outDir(), "--format", type});
+    EXPECT_EQ(clean.exitCode, kRenderDone);
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RenderBatchTest, ::testing::Values("png", "jpeg", "svg", "pdf"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(RenderTest, ABatchIntoAFolderThatIsNotThereIsAMistakeOfTheCommandLine)
+{
+    WriteAll(in(), SevenColumnFile());
+    const Rendered result = renderArguments(in(), {"--out-dir", env.path("nowhere")});
+    EXPECT_EQ(result.exitCode, kRenderUsage);
+    EXPECT_TRUE(result.err.startsWith("tarvelo: --out-dir " + env.path("nowhere") + ": no such folder."))
+        << result.err.toStdString();
+}
+
+// The command as a batch job runs it: one process for every file, the first read while the process
+// starts, no display; an option it does not know starts nothing.
+TEST_F(RenderTest, TheCommandDrawsABatchInOneProcessAndRefusesAnUnknownOption)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    const QString images = env.path("images");
+    ASSERT_TRUE(QDir().mkpath(images));
+    WriteAll(env.path("long.csv"), DayFile(8000));
+    WriteAll(env.path("short.csv"), SevenColumnFile("2019/05/10", "4"));
+    WriteAll(env.path("small.csv"), SevenColumnFile());
+    QProcess batch;
+    StartCommand(batch,
+                 {"--render", env.path("long.csv"), env.path("short.csv"), env.path("small.csv"), "--out-dir", images},
+                 environment, env.dir.path());
+    ASSERT_TRUE(batch.waitForFinished(30000));
+    EXPECT_EQ(batch.exitCode(), kRenderFailed);
+    const QString err = QString::fromLocal8Bit(batch.readAllStandardError());
+    EXPECT_TRUE(err.contains("tarvelo: " + env.path("short.csv") + ": " + EnglishText(236) + "\n"))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("\x1b")) << "no progress where the error stream is no terminal";
+    for (const QString name : {"long", "small"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage reference = ChartOfTheWindow(env, env.path(name + ".csv"), kDefaultRenderSize);
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_EQ(QImage(QDir(images).filePath(name + ".png")).convertToFormat(QImage::Format_RGB32),
+                  reference.convertToFormat(QImage::Format_RGB32));
+    }
+
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"--rendr", in(), "--out", out(".png")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess refused;
+        StartCommand(refused, arguments, environment, env.dir.path());
+        ASSERT_TRUE(refused.waitForFinished(30000));
+        EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(refused.exitCode(), 2);
+        const QString message = QString::fromLocal8Bit(refused.readAllStandardError());
+        EXPECT_TRUE(message.contains("tarvelo: unknown option '" + arguments.constFirst() + "'"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("Usage: tarvelo")) << message.toStdString();
+    }
+}
+
 }  // namespace

@@ -222,3 +222,133 @@ TEST(CommandLine, LegalNoticeNamesTheLicenceOfTheSources)
     EXPECT_TRUE(LegalNotice().contains(firstLine)) << LegalNotice().toStdString();
     EXPECT_TRUE(VersionReport().contains(LegalNotice()));
 }
+
+namespace {
+
+struct BatchCase {
+    const char* name;
+    QStringList arguments;  // after the program name
+    QStringList inputs;     // every data file; empty when the options are refused
+    QString outDir;
+    ImageFormat format;
+    QString error;  // a part of the error; empty when there is none
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BatchOptionsTest : public ::testing::TestWithParam<BatchCase> {};
+
+}  // namespace
+
+TEST_P(BatchOptionsTest, TakesEveryDataFileIntoOneFolder)
+{
+    const BatchCase& c = GetParam();
+    const CommandLineOptions options = ParseCommandLine(QStringList{"tarvelo"} + c.arguments);
+    EXPECT_TRUE(options.renderAsked());
+    ASSERT_EQ(options.render.has_value(), c.error.isEmpty()) << options.renderError.toStdString();
+    if (options.render) {
+        EXPECT_EQ(QStringList{options.render->input} + options.render->moreInputs, c.inputs);
+        EXPECT_EQ(options.render->outDir, c.outDir);
+        EXPECT_TRUE(options.render->output.isEmpty());
+        EXPECT_EQ(options.render->format, c.format);
+        EXPECT_EQ(options.render->size, kDefaultSize);
+    } else {
+        EXPECT_TRUE(options.renderError.contains(c.error)) << options.renderError.toStdString();
+    }
+    EXPECT_TRUE(options.file.isEmpty()) << "a render opens no window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BatchOptionsTest,
+                         ::testing::Values(BatchCase{"PngByDefault",
+                                                     {"--render", "a.csv", "b.csv", "--out-dir", "out"},
+                                                     {"a.csv", "b.csv"},
+                                                     "out",
+                                                     ImageFormat::Png,
+                                                     {}},
+                                           BatchCase{"FilesAnywhereAmongTheOptions",
+                                                     {"c.csv", "--render=a.csv", "-platform", "offscreen", "b.csv",
+                                                      "--out-dir=out", "--format", "PDF"},
+                                                     {"a.csv", "c.csv", "b.csv"},
+                                                     "out",
+                                                     ImageFormat::Pdf,
+                                                     {}},
+                                           BatchCase{"OneFileIntoAFolder",
+                                                     {"--render", "a.csv", "--out-dir", "out", "--format", "jpeg"},
+                                                     {"a.csv"},
+                                                     "out",
+                                                     ImageFormat::Jpeg,
+                                                     {}},
+                                           BatchCase{"Svg",
+                                                     {"--render", "a.csv", "--out-dir", "out", "--format", "svg"},
+                                                     {"a.csv"},
+                                                     "out",
+                                                     ImageFormat::Svg,
+                                                     {}},
+                                           BatchCase{"UnknownFormat",
+                                                     {"--render", "a.csv", "--out-dir", "out", "--format", "bmp"},
+                                                     {},
+                                                     {},
+                                                     ImageFormat::Png,
+                                                     "--format bmp"},
+                                           BatchCase{"OutDirWithoutValue",
+                                                     {"--render", "a.csv", "--out-dir"},
+                                                     {},
+                                                     {},
+                                                     ImageFormat::Png,
+                                                     "--out-dir needs the folder"},
+                                           BatchCase{"BothOutAndOutDir",
+                                                     {"--render", "a.csv", "--out", "a.png", "--out-dir", "out"},
+                                                     {},
+                                                     {},
+                                                     ImageFormat::Png,
+                                                     "give one of them"},
+                                           BatchCase{"SeveralFilesIntoOneImage",
+                                                     {"--render", "a.csv", "b.csv", "--out", "a.png"},
+                                                     {},
+                                                     {},
+                                                     ImageFormat::Png,
+                                                     "one image for 2 data files"},
+                                           BatchCase{"FormatWithOut",
+                                                     {"--render", "a.csv", "--out", "a.png", "--format", "pdf"},
+                                                     {},
+                                                     {},
+                                                     ImageFormat::Png,
+                                                     "--format goes with --out-dir"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, RefusesAnOptionThatIsNeitherOursNorQts)
+{
+    const struct {
+        QStringList arguments;  // after the program name
+        QString unknown;        // the option named; empty when none is refused
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--rendr", "a.csv", "--out", "a.png"}, "--rendr"},
+        {{"-x", "a.csv"}, "-x"},
+        {{"a.csv", "--out-directory", "d"}, "--out-directory"},
+        {{}, {}},
+        {{"a.csv"}, {}},
+        {{"--", "--bogus"}, {}},  // a file's name after "--"
+        {{"--render", "a.csv", "b.csv", "--out-dir", "out", "--format", "svg", "--size", "10x10"}, {}},
+        {{"-platform", "offscreen", "-reverse", "-style", "fusion", "-session", "s1", "a.csv"}, {}},
+        {{"--help"}, {}},
+        {{"-v"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QString err;
+        QTextStream stream(&err);
+        const auto exitCode = RefuseUnknownOptions(QStringList{"tarvelo"} + c.arguments, stream);
+        if (c.unknown.isEmpty()) {
+            EXPECT_EQ(exitCode, std::nullopt);
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(exitCode, 2);
+        EXPECT_TRUE(err.startsWith("tarvelo: unknown option '" + c.unknown + "'\n")) << err.toStdString();
+        EXPECT_TRUE(err.contains("Usage: tarvelo [options]")) << err.toStdString();
+    }
+}
