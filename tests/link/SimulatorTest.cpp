@@ -2,6 +2,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDir>
+#include <QProcess>
+
 using namespace tarvelo;
 using namespace tarvelo::test;
 
@@ -45,4 +48,34 @@ TEST_F(SimulatorTest, ADamagedRecordsFileStopsTheStartWithTheLineNamed)
     EXPECT_FALSE(simulator.ready());
     EXPECT_TRUE(simulator.failure().contains(QStringLiteral("records.txt:1: not a record")))
         << simulator.failure().toStdString();
+}
+
+// tarvelo-sim answers its command line as the tarvelo command does: --help and --version, and a
+// mistake named with the usage line and exit code 2, before any device is made (a simulator that
+// started would run until it is killed).
+TEST(SimulatorCommandLine, AnswersHelpAndVersionAndRefusesAMistake)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out, err;  // texts each stream holds
+    } cases[] = {
+        {{"--help"}, 0, "--records <FILE>", ""},
+        {{"--version"}, 0, "tarvelo-sim " TARVELO_VERSION, ""},
+        {{"--bogus"}, 2, "", "Unknown option 'bogus'.\nUsage: tarvelo-sim [options]"},
+        {{"--time-scale"}, 2, "", "Missing value after '--time-scale'."},
+        {{"stray"}, 2, "", "tarvelo-sim: stray: takes no file\nUsage: tarvelo-sim [options]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess simulator;
+        simulator.start(QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath("tarvelo-sim"), c.arguments);
+        ASSERT_TRUE(simulator.waitForFinished(30000));
+        EXPECT_EQ(simulator.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(simulator.exitCode(), c.exitCode);
+        const QByteArray out = simulator.readAllStandardOutput();
+        const QByteArray err = simulator.readAllStandardError();
+        EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+    }
 }

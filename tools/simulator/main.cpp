@@ -137,10 +137,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelo-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("link"), QStringLiteral("Make PATH a symbolic link to the device."), QStringLiteral("PATH")},
         {QStringLiteral("transcript"), QStringLiteral("Write every frame with a timestamp to FILE."),
@@ -181,7 +183,21 @@ int main(int argc, char** argv)
          QStringLiteral("Fault: after \"N\", stream N more records before stopping (\"AN\" comes at once)."),
          QStringLiteral("N")},
     });
-    parser.process(app);
+    // A mistake on the command line exits with 2, as the tarvelo command's do; Qt's own handling
+    // would exit with 1, the code of a device that cannot be made.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "tarvelo-sim: %s\nUsage: tarvelo-sim [options]\nTry 'tarvelo-sim --help'.\n",
+                     parser.errorText().toLocal8Bit().constData());
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr,
+                     "tarvelo-sim: %s: takes no file\nUsage: tarvelo-sim [options]\nTry 'tarvelo-sim --help'.\n",
+                     parser.positionalArguments().constFirst().toLocal8Bit().constData());
+        return 2;
+    }
 
     InstrumentSetup setup;
     if (!ReadSetup(parser, &setup)) return 2;
