@@ -207,13 +207,6 @@ void Load(const QString& self, quint16 port, int stations, int seconds)
         return;
     }
     std::vector<std::unique_ptr<QProcess>> processes;
-    for (int first = 0; first < stations; first += kStationsPerProcess) {
-        auto& process = processes.emplace_back(std::make_unique<QProcess>());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(self, {"--station-process", "--port", QString::number(port), "--first", QString::number(first),
-                              "--count", QString::number(std::min(kStationsPerProcess, stations - first)), "--seconds",
-                              QString::number(seconds)});
-    }
     const auto endAll = [&] {
         for (auto& process : processes) {
             process->write("end\n");
@@ -222,6 +215,13 @@ void Load(const QString& self, quint16 port, int stations, int seconds)
             if (!process->waitForFinished(10000)) process->kill();
         }
     };
+    for (int first = 0; first < stations; first += kStationsPerProcess) {
+        auto& process = processes.emplace_back(std::make_unique<QProcess>());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(self, {"--station-process", "--port", QString::number(port), "--first", QString::number(first),
+                              "--count", QString::number(std::min(kStationsPerProcess, stations - first)), "--seconds",
+                              QString::number(seconds)});
+    }
     for (std::size_t k = 0; k < processes.size(); ++k) {
         const QByteArray said = ReadLine(*processes[k], 40000);
         if (said != "ready") {
@@ -260,7 +260,10 @@ int main(int argc, char** argv)
         ReportLoad(stations, seconds, why);
         return 0;
     }
-    test::BrokerProcess broker;
+    // The broker's log reaches this process through a pipe that only an event loop would empty: with
+    // a notice for every connection it fills after some 400 stations, and the broker, blocked on its
+    // log, serves nobody.
+    test::BrokerProcess broker({QStringLiteral("connection_messages false")});
     if (!broker.start()) {
         std::printf("BENCH|publishing hand-over on the UI thread per sample (median)|< %g us|no broker|MISSED\n",
                     kHandOverTargetUs);
