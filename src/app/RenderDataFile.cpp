@@ -105,15 +105,25 @@ bool IsRaster(ImageFormat format)
     return format == ImageFormat::Png || format == ImageFormat::Jpeg;
 }
 
+// WriteChartImage, a raster image drawn on the canvas given, which is made anew unless it is of the
+// size asked already.
+bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, const QSize& size, QImage& canvas)
+{
+    if (!IsRaster(format))
+        return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
+    if (canvas.size() == size && canvas.format() == QImage::Format_RGB32)
+        chart.renderOn(canvas);
+    else
+        canvas = chart.renderImage(size);
+    return format == ImageFormat::Png ? WritePngFile(canvas, path) : WriteRaster(canvas, path, "JPG", kJpegQuality);
+}
+
 }  // namespace
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
 {
-    if (IsRaster(format)) {
-        const QImage image = chart.renderImage(size);
-        return format == ImageFormat::Png ? WritePngFile(image, path) : WriteRaster(image, path, "JPG", kJpegQuality);
-    }
-    return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
+    QImage canvas;
+    return WriteChartImageOn(chart, path, format, size, canvas);
 }
 
 namespace {
@@ -148,7 +158,7 @@ constexpr int kHeapGrowthStep = 1024 * 1024;
 // gives no image at all: a chart of half a file would pass for the whole measurement in a report.
 // Returns what went wrong, as FileWork does.
 QStringList RenderDataFile(const ApplicationState& settings, LocaleSource& locale, const RenderRequest& request,
-                           const FileJob& job, RenderProcess* process)
+                           const FileJob& job, QImage& canvas, RenderProcess* process)
 {
     CollectedMessages messages(job.input);
     NoFileDialogs fileDialogs;
@@ -178,7 +188,7 @@ QStringList RenderDataFile(const ApplicationState& settings, LocaleSource& local
     DrawLoadedChart(state, view, *timeline, FilledSeries::ShownOnly);
     state.Table = MeasurementTable();
     if (process) process->fonts.wait();
-    if (!WriteChartImage(chart, job.output, request.format, request.size))
+    if (!WriteChartImageOn(chart, job.output, request.format, request.size, canvas))
         return {job.output + QLatin1String(": the image cannot be written.")};
     return {};
 }
@@ -217,9 +227,11 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
         return kRenderFailed;
     }
     RegisterFontSubstitutions();
+    // Every raster image of the batch is drawn on the one canvas.
+    QImage canvas;
     const std::vector<FailedFile> failed = RunFileBatch(
         RenderJobs(request),
-        [&](const FileJob& job) { return RenderDataFile(settings, locale, request, job, process); }, err,
+        [&](const FileJob& job) { return RenderDataFile(settings, locale, request, job, canvas, process); }, err,
         progress && !request.outDir.isEmpty());
     return failed.empty() ? kRenderDone : kRenderFailed;
 }

@@ -699,7 +699,12 @@ bool Chart::print(QPrinter& printer)
 QImage Chart::renderImage(const QSize& size)
 {
     QImage canvas(size, QImage::Format_RGB32);
-    if (canvas.isNull()) return canvas;
+    if (!canvas.isNull()) renderOn(canvas);
+    return canvas;
+}
+
+void Chart::renderOn(QImage& canvas)
+{
     const InstrumentLook look(*this);
     fitToWidth(canvas.width());
     // As the plot draws its own image: the panel's colour over the whole canvas, and the layers
@@ -707,8 +712,6 @@ QImage Chart::renderImage(const QSize& size)
     QCPPainter painter(&canvas);
     painter.setMode(QCPPainter::pmNoCaching);
     m_plot->toPainter(&painter, canvas.width(), canvas.height());
-    painter.end();
-    return canvas;
 }
 
 bool Chart::savePdf(const QString& path, const QSize& size)

@@ -172,6 +172,9 @@ public:
     // Output without the window: the chart as it stands, drawn at the given size.
     bool print(QPrinter& printer);
     QImage renderImage(const QSize& size);
+    // The same over the whole of a 32-bit image that exists already, whatever it holds: a batch draws
+    // one chart after another on one canvas, which then takes its memory once.
+    void renderOn(QImage& canvas);
     // One page of size points; an earlier file at path stays unless the whole new one was written.
     bool savePdf(const QString& path, const QSize& size);
     // An SVG drawing of that size into device, which is open for writing.
