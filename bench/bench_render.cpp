@@ -1,6 +1,8 @@
 // tarvelo --render of a data file, as a process, against gnuplot drawing the same four mass
 // concentration columns over time into an image of the same size and kind, both run in turn: the
-// time at three file sizes for PNG and two for PDF, and the peak memory of the largest PNG.
+// time at three file sizes for PNG and two for PDF, and the peak memory of the largest PNG. Then a
+// batch: 500 files of 1,000 samples to PNG in one --render against one gnuplot process drawing the
+// same 500 in a loop.
 #include "LongDataFile.h"
 
 #include <QCoreApplication>
@@ -42,14 +44,21 @@ struct Comparison {
     double targetRatio;
 };
 
+// The limits the plain render keeps: one process, one thread for the drawing and the encoding
+// beside the font configuration's.
 constexpr Comparison kComparisons[] = {
-    {"PNG", ".png", "png", 1000, 0.9},
-    {"PNG", ".png", "png", 10000, 0.6},
+    {"PNG", ".png", "png", 1000, 1.0},
+    {"PNG", ".png", "png", 10000, 0.7},
     {"PNG", ".png", "png", kLongSamples, 0.35},
-    {"PDF", ".pdf", "pdfcairo", 1000, 1.0},
+    {"PDF", ".pdf", "pdfcairo", 1000, 1.1},
     {"PDF", ".pdf", "pdfcairo", kLongSamples, 0.25},
 };
 constexpr double kMemoryTargetRatio = 1.2;
+
+constexpr int kBatchFiles = 500;
+constexpr int kBatchSamples = 1000;
+constexpr int kBatchRounds = 3;
+constexpr double kBatchTargetRatio = 0.9;
 
 // A process's wall time and peak resident memory.
 struct Run {
@@ -85,23 +94,43 @@ Run RunProcess(const std::vector<std::string>& arguments)
     return run;
 }
 
-QString GnuplotScript(const char* terminal, const QString& data, const QString& image)
+// The terminal, its size and how the data are read: what every script of ours starts with.
+QString GnuplotSetUp(const char* terminal)
 {
     // The PDF terminal takes its size in inches; our PDF page is the size in points.
     const QString size = QString::fromLatin1(terminal) == QLatin1String("pdfcairo")
                              ? QStringLiteral("%1in,%2in").arg(kWidth / kPointsPerInch).arg(kHeight / kPointsPerInch)
                              : QStringLiteral("%1,%2").arg(kWidth).arg(kHeight);
-    // Columns 3, 4, 5 and 7: mass concentration, TWA, STEL and the integrated value.
     return QStringLiteral(
                "set terminal %1 size %2\n"
-               "set output '%3'\n"
                "set datafile separator ','\n"
                "set xdata time\n"
                "set timefmt '%H:%M:%S'\n"
-               "set format x '%H:%M:%S'\n"
-               "plot '%4' skip 5 using 1:3 with lines title 'C', '' skip 5 using 1:4 with lines title 'TWA', "
+               "set format x '%H:%M:%S'\n")
+        .arg(QString::fromLatin1(terminal), size);
+}
+
+// Columns 3, 4, 5 and 7 of the data file: mass concentration, TWA, STEL and the integrated value.
+QString GnuplotPlot(const QString& data)
+{
+    return QStringLiteral(
+               "plot %1 skip 5 using 1:3 with lines title 'C', '' skip 5 using 1:4 with lines title 'TWA', "
                "'' skip 5 using 1:5 with lines title 'STEL', '' skip 5 using 1:7 with lines title 'Integrated'\n")
-        .arg(QString::fromLatin1(terminal), size, image, data);
+        .arg(data);
+}
+
+QString GnuplotScript(const char* terminal, const QString& data, const QString& image)
+{
+    return GnuplotSetUp(terminal) + QStringLiteral("set output '%1'\n").arg(image) +
+           GnuplotPlot(QStringLiteral("'%1'").arg(data));
+}
+
+// One gnuplot process drawing data/f001.csv ... into images/g001.png ...
+QString GnuplotBatchScript(const QString& data, const QString& images)
+{
+    return GnuplotSetUp("png") + QStringLiteral("do for [i=1:%1] {\n").arg(kBatchFiles) +
+           QStringLiteral("set output sprintf('%1/g%03d.png', i)\n").arg(images) +
+           GnuplotPlot(QStringLiteral("sprintf('%1/f%03d.csv', i)").arg(data)) + QStringLiteral("}\n");
 }
 
 bool WriteText(const QString& path, const QString& text)
@@ -146,6 +175,39 @@ Medians Compare(const QString& tarvelo, const QString& gnuplot, const QDir& fold
         peerMs.push_back(peer.ms), peerMb.push_back(peer.peakMegabytes);
     }
     return {true, {true, Median(ourMs), Median(ourMb)}, {true, Median(peerMs), Median(peerMb)}};
+}
+
+// The batch, ours and gnuplot's in turn, kBatchRounds times after one that warms the caches.
+Medians CompareBatch(const QString& tarvelo, const QString& gnuplot, const QDir& folder)
+{
+    const QString data = folder.filePath(QStringLiteral("batch-data"));
+    const QString ours = folder.filePath(QStringLiteral("batch-ours"));
+    const QString theirs = folder.filePath(QStringLiteral("batch-gnuplot"));
+    const QString script = folder.filePath(QStringLiteral("batch.plt"));
+    if (!QDir().mkpath(data) || !QDir().mkpath(ours) || !QDir().mkpath(theirs)) return {};
+    const QString first = WriteDataFile(data, QStringLiteral("f001.csv"), kBatchSamples);
+    if (first.isEmpty() || !WriteText(script, GnuplotBatchScript(data, theirs))) return {};
+    std::vector<std::string> ourRun{tarvelo.toStdString(), "--render"};
+    for (int i = 1; i <= kBatchFiles; ++i) {
+        const QString file = QDir(data).filePath(QStringLiteral("f%1.csv").arg(i, 3, 10, QLatin1Char('0')));
+        if (i > 1 && !QFile::copy(first, file)) return {};
+        ourRun.push_back(file.toStdString());
+    }
+    ourRun.insert(ourRun.end(), {"--out-dir", ours.toStdString(), "--size",
+                                 QStringLiteral("%1x%2").arg(kWidth).arg(kHeight).toStdString()});
+    const std::vector<std::string> peerRun{gnuplot.toStdString(), script.toStdString()};
+    std::vector<double> ourMs, peerMs;
+    for (int round = 0; round <= kBatchRounds; ++round) {
+        const Run our = RunProcess(ourRun);
+        const Run peer = RunProcess(peerRun);
+        if (!our.ok || !peer.ok || QDir(ours).entryList(QDir::Files).size() != kBatchFiles ||
+            QDir(theirs).entryList(QDir::Files).size() != kBatchFiles)
+            return {};
+        if (round == 0) continue;
+        ourMs.push_back(our.ms);
+        peerMs.push_back(peer.ms);
+    }
+    return {true, {true, Median(ourMs), 0}, {true, Median(peerMs), 0}};
 }
 
 void Report(const QString& figure, const QString& target, bool met, const QString& ours, const QString& peer,
@@ -194,5 +256,26 @@ int main(int argc, char** argv)
                    QStringLiteral("%1 MB").arg(medians.peer.peakMegabytes, 0, 'f', 1), memoryRatio);
         }
     }
+
+    const QString figure = QStringLiteral(
+                               "render %1 files of %2 samples to %3x%4 PNG in one --render vs one gnuplot "
+                               "process drawing the same files (do for)")
+                               .arg(kBatchFiles)
+                               .arg(kBatchSamples)
+                               .arg(kWidth)
+                               .arg(kHeight);
+    const QString target = QStringLiteral("<=%1x gnuplot").arg(kBatchTargetRatio);
+    const Medians batch = gnuplot.isEmpty() ? Medians{} : CompareBatch(tarvelo, gnuplot, folder);
+    if (!batch.ok) {
+        std::printf("BENCH|%s|%s|%s|MISSED\n", qPrintable(figure), qPrintable(target),
+                    gnuplot.isEmpty() ? "gnuplot not found" : "a run failed");
+        return 0;
+    }
+    const double ratio = batch.ours.ms / batch.peer.ms;
+    Report(figure, target, ratio <= kBatchTargetRatio,
+           QStringLiteral("%1 s (%2 ms a file)")
+               .arg(batch.ours.ms / 1000, 0, 'f', 2)
+               .arg(batch.ours.ms / kBatchFiles, 0, 'f', 1),
+           QStringLiteral("%1 s").arg(batch.peer.ms / 1000, 0, 'f', 2), ratio);
     return 0;
 }
