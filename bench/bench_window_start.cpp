@@ -173,12 +173,15 @@ double TimeToWindow(MapWatch& watch, const std::vector<std::string>& arguments,
     return std::chrono::duration<double, std::milli>(*shown - start).count();
 }
 
+// The figure's line; without a ratio, measured says what went wrong.
 void Report(const char* measured, const char* peer, bool ok, double ratio)
 {
     std::printf(
         "BENCH|start to the main window shown under Xvfb vs a bare Qt QMainWindow with a label|<=%gx the bare "
-        "window|%s|%s|%s|%.2f\n",
-        kTargetRatio, measured, ok ? "ok" : "MISSED", peer, ratio);
+        "window|%s|%s",
+        kTargetRatio, measured, ok ? "ok" : "MISSED");
+    if (ratio > 0) std::printf("|%s|%.2f", peer, ratio);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -200,13 +203,15 @@ int main()
     const QString app = QDir(folder.path()).filePath(QStringLiteral("app"));
     const QString runtime = QDir(folder.path()).filePath(QStringLiteral("runtime"));
     QFile language(QDir(app).filePath(QStringLiteral("Language.dat")));
-    if (!watch.ok() || !QDir().mkpath(app) || !QDir().mkpath(runtime) ||
-        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-        !language.open(QIODevice::WriteOnly) || language.write("Language = 1\r\n") <= 0) {
-        std::printf(
-            "BENCH|start to the main window shown under Xvfb vs a bare Qt QMainWindow with a label|<=%gx the "
-            "bare window|the X server or the folders cannot be set up|MISSED\n",
-            kTargetRatio);
+    const char* setUpFailure = nullptr;
+    if (!watch.ok())
+        setUpFailure = "the root window of the benchmark's Xvfb cannot be watched";
+    else if (!folder.isValid() || !QDir().mkpath(app) || !QDir().mkpath(runtime) ||
+             !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+             !language.open(QIODevice::WriteOnly) || language.write("Language = 1\r\n") <= 0)
+        setUpFailure = "the application folder cannot be made";
+    if (setUpFailure) {
+        Report(setUpFailure, "", false, 0);
         return 0;
     }
     language.close();
