@@ -2,8 +2,11 @@
 
 #include "common/ApplicationState.h"
 #include "common/NumberText.h"
+#include "i18n/Locale.h"
 #include "i18n/StringTable.h"
 #include "link/ProgramCommands.h"
+
+#include <optional>
 
 namespace tarvelo {
 namespace {
@@ -13,10 +16,17 @@ bool InRange(double value, double low, double high)
     return value >= low && value <= high;
 }
 
-// The number in a date field, from a 1-based position, as the layout check measured it.
-int DateField(const QString& date, qint16 position, int length)
+// The number of a date field of minDigits to maxDigits ASCII digits and nothing else; nothing for
+// any other text, so that neither a letter nor a digit too many is read past.
+std::optional<int> DateFieldNumber(const QString& field, qsizetype minDigits, qsizetype maxDigits)
 {
-    return static_cast<int>(LenientNumber(QStringView(date).mid(qMax(position - 1, 0), length)));
+    if (field.size() < minDigits || field.size() > maxDigits) return std::nullopt;
+    int number = 0;
+    for (const QChar c : field) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
 }
 
 }  // namespace
@@ -46,12 +56,20 @@ QString RangeMessage(const ApplicationState& state, const EntryRange& range)
 
 bool StartDateInCalendar(const ApplicationState& state)
 {
-    const QString& date = state.DustMeasureStartDate;
-    const int year = DateField(date, state.YearPos, state.YearDigits);
-    const int month = DateField(date, state.MonthPos, state.MonthLeadingZero == 0 ? 1 : 2);
-    const int day = DateField(date, state.DayPos, state.DayLeadingZero == 0 ? 1 : 2);
-    if (!InRange(month, 0, 12)) return false;
-    return InRange(day, 0, DaysInMonth(static_cast<qint16>(year), static_cast<qint16>(month)));
+    // The fields are told apart by the separators, never by position: a layout without leading
+    // zeros has one or two digits in its month and day whatever the picture shows.
+    const auto fields = SplitDateText(state, state.DustMeasureStartDate);
+    if (!fields) return false;
+    const auto year = DateFieldNumber(fields->year, state.YearDigits, state.YearDigits);
+    const auto month = DateFieldNumber(fields->month, 1, 2);
+    const auto day = DateFieldNumber(fields->day, 1, 2);
+    if (!year || !month || !day) return false;
+    // A year of zeros is the instrument's "no start date", whatever its month and day say.
+    if (*year == 0) return true;
+    // Two-digit years are of this century, as the program command sends them.
+    const int fullYear = state.YearDigits == 2 ? 2000 + *year : *year;
+    return InRange(*month, 1, 12) &&
+           InRange(*day, 1, DaysInMonth(static_cast<qint16>(fullYear), static_cast<qint16>(*month)));
 }
 
 }  // namespace tarvelo

@@ -45,9 +45,9 @@ bool SamplingTimeIsZero(double minutes, double seconds);
 // String 220 followed directly by the range of the box.
 QString RangeMessage(const ApplicationState& state, const EntryRange& range);
 
-// Month and day of DustMeasureStartDate, taken by the field positions that the start-date layout
-// check has just measured (YearPos, MonthPos, DayPos with YearDigits and the leading-zero settings),
-// lie in the calendar: month 0 to 12, day 0 to the days of that month.
+// DustMeasureStartDate names a day of the calendar: split at the date separator in the system's
+// field order, a year of YearDigits digits, a month of one or two digits from 1 to 12 and a day of one
+// or two digits from 1 to the days of that month. The zero date (a year of zeros) passes.
 bool StartDateInCalendar(const ApplicationState& state);
 
 }  // namespace tarvelo

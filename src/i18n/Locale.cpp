@@ -8,6 +8,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -217,6 +219,30 @@ QString NormalizeDateText(ApplicationState& s, const Platform& platform, const Q
     const qsizetype afterDay = order == 2 || order == 5 ? s.MonthPos : order == 3 || order == 6 ? s.YearPos : 0;
     return textAt(text, s.YearPos, s.YearDigits) + sep + twoDigitField(text, s.MonthPos, afterMonth, sep) + sep +
            twoDigitField(text, s.DayPos, afterDay, sep);
+}
+
+std::optional<DateTextFields> SplitDateText(const ApplicationState& s, const QString& text)
+{
+    if (s.DateSeparator.isEmpty()) return std::nullopt;
+    const QStringList pieces = text.split(s.DateSeparator);
+    if (pieces.size() != 3) return std::nullopt;
+    const QString &first = pieces[0], &second = pieces[1], &third = pieces[2];
+    switch (s.DateOrder) {
+        case 1:
+            return DateTextFields{first, second, third};
+        case 2:
+            return DateTextFields{first, third, second};
+        case 3:
+            return DateTextFields{third, first, second};
+        case 4:
+            return DateTextFields{second, first, third};
+        case 5:
+            return DateTextFields{third, second, first};
+        case 6:
+            return DateTextFields{second, third, first};
+        default:
+            return std::nullopt;
+    }
 }
 
 QString CurrentTimeText(ApplicationState& s, const Platform& platform)

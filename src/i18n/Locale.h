@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace tarvelo {
 
 struct ApplicationState;
@@ -21,6 +23,16 @@ void LoadDateFormat(ApplicationState& state, const LocaleSource& locale, const C
 // separator, two-digit day ("2019/1/5" -> "2019/01/05", "05.01.19" -> "19.01.05"). A start date
 // whose year is all zeros (no start date set) gives "0000/00/00", or "00/00/00" with two-digit years.
 QString NormalizeDateText(ApplicationState& state, const Platform& platform, const QString& text);
+
+// The three fields of a date text in the system's layout: the text split at DateSeparator, the
+// pieces named by DateOrder. Nothing for a text of more or fewer than three pieces, or without a
+// known order or separator.
+struct DateTextFields {
+    QString year;
+    QString month;
+    QString day;
+};
+std::optional<DateTextFields> SplitDateText(const ApplicationState& state, const QString& text);
 
 // The time of day as the instrument's clock reads it: two-digit 24-hour hour, minutes and seconds
 // joined by the system's time separator, whatever clock the system shows.

@@ -59,35 +59,61 @@ TEST(SettingEntries, RangeMessageInBothLanguages)
               QStringLiteral("設定範囲を超えています。設定し直して下さい。(0.0001-0.0099)"));
 }
 
-TEST(SettingEntries, StartDateInCalendarByMeasuredPositions)
+TEST(SettingEntries, StartDateInCalendarSplitsAtTheSeparatorInTheSystemsOrder)
 {
     const struct {
         const char* date;
-        qint16 yearPos, monthPos, dayPos, yearDigits, monthZero, dayZero;
+        const char* separator;
+        qint16 order, yearDigits;
         bool inCalendar;
     } cases[] = {
-        {"2024/02/29", 1, 6, 9, 4, 1, 1, true},
-        {"2000/02/29", 1, 6, 9, 4, 1, 1, true},
-        {"2025/02/29", 1, 6, 9, 4, 1, 1, false},
-        {"2100/02/29", 1, 6, 9, 4, 1, 1, false},
-        {"2025/13/01", 1, 6, 9, 4, 1, 1, false},
-        {"2025/04/31", 1, 6, 9, 4, 1, 1, false},
-        // Month and day 0 pass: the zero date's fields.
-        {"2025/00/00", 1, 6, 9, 4, 1, 1, true},
-        {"29.02.2025", 7, 4, 1, 4, 1, 1, false},
-        // Without leading zeros the month and the day are one character each.
-        {"2/29/2024", 6, 1, 3, 4, 0, 0, true},
+        {"2024/02/29", "/", 1, 4, true},
+        {"2000/02/29", "/", 1, 4, true},
+        {"2025/02/29", "/", 1, 4, false},
+        {"2100/02/29", "/", 1, 4, false},
+        {"2025/13/01", "/", 1, 4, false},
+        {"2025/04/31", "/", 1, 4, false},
+        {"2025/00/10", "/", 1, 4, false},
+        {"2025/01/00", "/", 1, 4, false},
+        // The zero date means "no start date" whatever its month and day.
+        {"0000/00/00", "/", 1, 4, true},
+        {"29.02.2025", ".", 5, 4, false},
+        {"31.12.2025", ".", 5, 4, true},
+        {"1.2.2025", ".", 5, 4, true},
+        // Without leading zeros a field of two digits is read whole: 13 is no month.
+        {"2/29/2024", "/", 3, 4, true},
+        {"13/1/2028", "/", 3, 4, false},
+        {"12/32/2028", "/", 3, 4, false},
+        {"2028/2/30", "/", 1, 4, false},
+        {"29.02.24", ".", 5, 2, true},
+        {"29.02.25", ".", 5, 2, false},
+        {"2025/15/02", "/", 2, 4, true},
+        {"02/2025/15", "/", 4, 4, true},
+        {"15/2025/02", "/", 6, 4, true},
+        // Hostile texts: nothing is read past a character that is no digit, nor past a digit too many.
+        {"2025/05/17\x01", "/", 1, 4, false},
+        {"2025/\t5/17", "/", 1, 4, false},
+        {"2025/05/ 7", "/", 1, 4, false},
+        {"2025/005/17", "/", 1, 4, false},
+        {"2025/05/99999999999999999999", "/", 1, 4, false},
+        {"99999999999/05/17", "/", 1, 4, false},
+        {"25/05/17", "/", 1, 4, false},
+        {"2025/05/17/01", "/", 1, 4, false},
+        {"2025/05", "/", 1, 4, false},
+        {"2025//17", "/", 1, 4, false},
+        {"2025/+5/17", "/", 1, 4, false},
+        {"2025/\u0665/17", "/", 1, 4, false},  // an Arabic-Indic five
+        {"", "/", 1, 4, false},
+        {"2025-05-17", "/", 1, 4, false},
+        {"2025/05/17", "/", 0, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
         ApplicationState state;
         state.DustMeasureStartDate = QString::fromUtf8(c.date);
-        state.YearPos = c.yearPos;
-        state.MonthPos = c.monthPos;
-        state.DayPos = c.dayPos;
+        state.DateSeparator = QString::fromLatin1(c.separator);
+        state.DateOrder = c.order;
         state.YearDigits = c.yearDigits;
-        state.MonthLeadingZero = c.monthZero;
-        state.DayLeadingZero = c.dayZero;
         EXPECT_EQ(StartDateInCalendar(state), c.inCalendar);
     }
 }

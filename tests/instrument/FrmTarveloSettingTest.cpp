@@ -3,6 +3,7 @@
 #include "i18n/Locale.h"
 #include "link/InstrumentLink.h"
 #include "platform/SerialPort.h"
+#include "platform/SystemLocaleSource.h"
 #include "support/InstrumentPort.h"
 #include "support/TestEnvironment.h"
 
@@ -401,6 +402,80 @@ INSTANTIATE_TEST_SUITE_P(
                                             "Start date is invalid."},
                       UnsendableProgramCase{"EarlierToday", nullptr, 40, nullptr, "Start time is invalid."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every impossible date is refused in every layout of the systems users have, on leaving the box and
+// again at Send, where nothing goes to the instrument. The layouts without leading zeros (M/d/yyyy,
+// yyyy/M/d, d.M.yyyy) have month and day fields of one or two digits.
+struct CalendarDate {
+    const char* name;
+    int year, month, day;
+    bool valid;
+};
+
+constexpr CalendarDate kCalendarDates[] = {
+    {"MonthThirteen", 2028, 13, 1, false},
+    {"MonthZero", 2028, 0, 10, false},
+    {"ThirtiethOfFebruary", 2028, 2, 30, false},
+    {"TwentyNinthOfFebruaryOfACommonYear", 2027, 2, 29, false},
+    {"DayThirtyTwo", 2028, 12, 32, false},
+    {"DayZero", 2028, 12, 0, false},
+    {"LeapDay", 2028, 2, 29, true},
+};
+
+// The date as a user of that layout types it, also where it names no day.
+QString TypedInLayout(const QString& picture, const CalendarDate& date)
+{
+    QString text;
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        qsizetype run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        const int value = c == u'y' ? date.year : c == u'M' ? date.month : c == u'd' ? date.day : -1;
+        if (value < 0)
+            text += picture.mid(i, run);
+        else
+            text += QStringLiteral("%1").arg(value, c == u'y' ? 4 : run >= 2 ? 2 : 1, 10, QLatin1Char('0'));
+        i += run;
+    }
+    return text;
+}
+
+class TarveloSettingDateLayouts : public TarveloSettingWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TarveloSettingDateLayouts, RefuseEveryImpossibleDateOnLeavingAndAtSend)
+{
+    env.locale.setSettings(RegionalSettingsFor(QLocale(QString::fromLatin1(GetParam()))));
+    env.clock.set(QDateTime(QDate(2027, 1, 10), QTime(9, 0)));
+    attachSimulator();
+    for (const CalendarDate& date : kCalendarDates) {
+        const QString typed = TypedInLayout(env.locale.settings().shortDateFormat, date);
+        SCOPED_TRACE(::testing::Message() << date.name << " " << typed.toStdString());
+        open();
+        type(box("Text4"), typed);
+        ASSERT_EQ(env.state.DustMeasureStartDate, typed) << "the box takes the whole date";
+        leave(box("Text4"));
+        const QStringList refused = date.valid ? QStringList{} : QStringList{QString::fromUtf8(kSetupIncorrect)};
+        WaitUntil([&] { return env.messages.pending() >= refused.size(); }, 2000);
+        EXPECT_EQ(env.messages.takeTexts(), refused) << "on leaving the box";
+
+        const qsizetype sentBefore = simulator->received().size();
+        clickAndFinish("Command1");
+        if (date.valid) {
+            EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
+            EXPECT_EQ(simulator->received().mid(sentBefore),
+                      QStringList{QStringLiteral("P2028/02/29;13:50:00;01:30;00100")});
+        } else {
+            EXPECT_EQ(env.messages.takeTexts(), refused) << "at Send";
+            EXPECT_EQ(simulator->received().size(), sentBefore) << simulator->received().join(u' ').toStdString();
+            EXPECT_TRUE(box("Text4")->hasFocus()) << "Send puts the focus back into the date box";
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, TarveloSettingDateLayouts,
+                         ::testing::Values("en_US", "de_DE", "ja_JP", "zh_CN", "fi_FI"));
 
 TEST_F(TarveloSettingWindow, StartThisVerySecondIsStillSent)
 {
