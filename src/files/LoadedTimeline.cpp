@@ -163,7 +163,7 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
 
     timeline.start = ToDayNumber(*date) + timeOfDay.front();
     const bool endsNextDay = timeOfDay.back() < timeOfDay.front();
-    timeline.end = ToDayNumber(endsNextDay ? date->addDays(1) : *date) + timeOfDay.back();
+    const double endOfFirstDay = ToDayNumber(endsNextDay ? date->addDays(1) : *date) + timeOfDay.back();
 
     // The file keeps one date; a sample in the morning hours that follows one in the last hour is
     // on the next day. Taken from the times of day rather than their texts, so a 12-hour clock
@@ -174,6 +174,9 @@ LoadedTimeline BuildLoadedTimeline(const MeasurementTable& table, const QString&
         if (k > 0 && timeOfDay[k - 1] >= kLastHourStarts && timeOfDay[k] < kMorningEnds) day = day.addDays(1);
         timeline.x.push_back(ToDayNumber(day) + timeOfDay[k]);
     }
+    // The axis reaches the last sample, which in a file of more than a day lies days after the date
+    // line; a clock that went back without passing midnight keeps the end on the next day.
+    timeline.end = std::max(endOfFirstDay, timeline.x.back());
     return timeline;
 }
 

@@ -23,8 +23,8 @@ struct LoadedDataProblem {
 struct LoadedTimeline {
     std::optional<LoadedDataProblem> problem;  // set when the file cannot be drawn
     double start = 0;                          // first sample
-    double end = 0;                            // last sample's time of day, on the next day when it is earlier
-    std::vector<double> x;                     // x[i - 1] is the timestamp of sample i
+    double end = 0;         // last sample, or its time of day on the next day when the clock went back
+    std::vector<double> x;  // x[i - 1] is the timestamp of sample i
 };
 
 // Checks the date line (yyyy?mm?dd, or a date in the user's short date form) and every time text

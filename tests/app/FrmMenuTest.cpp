@@ -4,6 +4,7 @@
 #include "views/LiveView.h"
 #include "measure/MeasurementTableModel.h"
 #include "chart/Chart.h"
+#include "platform/LocaleSource.h"
 #include "support/PdfPage.h"
 
 #include <qcustomplot.h>
@@ -285,6 +286,37 @@ TEST_F(FrmMenuTest, OpenOfAFileThatFailsShowsOneMessageAndKeepsTheChart)
     window->OpenCommand();
     EXPECT_EQ(env.messages.takeTexts(), (QStringList{kSaveQuestion, "Data File can not load."}));
     EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
+}
+
+// The longest file a readout writes, a sample a second from 08:00:00 for 27 h 46 min: the time axis
+// ends at its last sample on the next day, whether the file comes through the Open dialog or as the
+// file the program was started with.
+TEST_F(FrmMenuTest, AFileLongerThanADayIsShownToItsLastSample)
+{
+    constexpr int kSamples = 99999;
+    QByteArray file =
+        "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/17\r\nData,99999\r\nK Factor,0.0012\r\n"
+        "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration("
+        "Integrated Value[CPM]),Mass Concentration(Integrated Value[mg/m3])\r\n";
+    for (int i = 0; i < kSamples; ++i)
+        file += QTime(8, 0).addSecs(i).toString(QStringLiteral("H:mm:ss")).toLatin1() + ",120,0.052,120,0.052\r\n";
+    const QString path = env.path(QStringLiteral("long.csv"));
+    test::WriteAll(path, file);
+    const double lastSample = ToDayNumber(QDateTime(QDate(2025, 5, 18), QTime(11, 46, 38)));
+
+    for (const bool throughTheDialog : {true, false}) {
+        SCOPED_TRACE(throughTheDialog ? "Open" : "the file of the command line");
+        if (throughTheDialog) {
+            env.fileDialogs.chooseNext(path);
+            window->OpenCommand();
+        } else {
+            window->OpenFile(path);
+        }
+        EXPECT_EQ(env.messages.takeTexts(), QStringList());
+        EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), kSamples);
+        EXPECT_NEAR(window->chart().bottomMinimum(), ToDayNumber(QDateTime(QDate(2025, 5, 17), QTime(8, 0))), 1e-6);
+        EXPECT_NEAR(window->chart().bottomMaximum(), lastSample, 1e-6);
+    }
 }
 
 TEST_F(FrmMenuTest, DebugTimesAreTheInstrumentsOnATwelveHourSystemAndTheirFileOpensAgain)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTime>
+
 #include <optional>
 #include <vector>
 
@@ -129,6 +131,25 @@ TEST(LoadedTimeline, TimeGoingBackPutsTheAxisEndOnTheNextDay)
     EXPECT_NEAR(t.x[1], At(2019, 5, 10, 9, 59, 59), kTolerance) << "the date is not advanced";
     EXPECT_NEAR(t.start, At(2019, 5, 10, 10, 0, 0), kTolerance);
     EXPECT_NEAR(t.end, At(2019, 5, 11, 9, 59, 59), kTolerance);
+}
+
+// The longest file a readout writes, one sample a second from 08:00:00: 27 h 46 min over two midnights
+// of one date line. The axis ends at the last sample, not at its time of day on the first day.
+TEST(LoadedTimeline, AxisEndsAtTheLastSampleOfAFileLongerThanADay)
+{
+    constexpr int kSamples = 99999;
+    MeasurementTable table;
+    table.Allocate(kSamples);
+    table.DataCount = kSamples;
+    for (int i = 0; i < kSamples; ++i)
+        table.TimeData[static_cast<std::size_t>(i) + 1] = QTime(8, 0).addSecs(i).toString(QStringLiteral("H:mm:ss"));
+    const FixedLocaleSource locale;
+    const LoadedTimeline t = BuildLoadedTimeline(table, "2019/05/10", ":", locale);
+    ASSERT_FALSE(t.problem);
+    ASSERT_EQ(t.x.size(), std::size_t{kSamples});
+    EXPECT_NEAR(t.start, At(2019, 5, 10, 8, 0, 0), kTolerance);
+    EXPECT_NEAR(t.x.back(), At(2019, 5, 11, 11, 46, 38), kTolerance);
+    EXPECT_NEAR(t.end, t.x.back(), kTolerance);
 }
 
 TEST(LoadedTimeline, ReadsTimesLenientlyWithTheSystemsSeparator)
