@@ -16,7 +16,6 @@ constexpr double kMassStartMaximum = 0.01;
 constexpr double kIntegratedViewMaximum = 50;
 constexpr double kGuardWidth = 0.0006;
 constexpr qint32 kRowsAboveNewest = 5;
-constexpr qint32 kRowsBeforeScrolling = 6;
 
 }  // namespace
 
@@ -120,10 +119,9 @@ std::optional<AxisRange> GuardedView(const AxisRange& bottom, double firstSample
     return std::nullopt;
 }
 
-std::optional<qint32> FirstVisibleRowFor(qint32 i)
+qint32 FirstVisibleRowFor(qint32 i)
 {
-    if (i > kRowsBeforeScrolling) return i - kRowsAboveNewest;
-    return std::nullopt;
+    return std::max(i - kRowsAboveNewest, 1);
 }
 
 }  // namespace tarvelo

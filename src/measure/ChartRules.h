@@ -71,7 +71,8 @@ std::vector<AlarmLine> AlarmLinesToDraw(const ApplicationState& state, ChartMode
 // The visible range after the user moved it before the first sample: back to the first sample.
 std::optional<AxisRange> GuardedView(const AxisRange& bottom, double firstSampleTime);
 
-// The row the data table scrolls to for sample i, keeping the newest rows in view.
-std::optional<qint32> FirstVisibleRowFor(qint32 i);
+// The row the data table scrolls to for sample i, keeping the newest rows in view: the first row
+// up to the sixth sample, wherever the table stood before (the rows of an earlier measurement).
+qint32 FirstVisibleRowFor(qint32 i);
 
 }  // namespace tarvelo

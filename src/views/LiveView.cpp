@@ -119,7 +119,7 @@ void LiveView::showTableRow(qint32 i)
         QFont font = m_grid->font();
         font.setFamily(kTableFace);
         m_grid->setFont(font);
-        if (const auto row = FirstVisibleRowFor(i)) m_grid->setFirstVisibleRow(*row);
+        m_grid->setFirstVisibleRow(FirstVisibleRowFor(i));
     }
     m_model->showRow(i);
 }
@@ -129,6 +129,8 @@ void LiveView::resetTable(qint32 rows)
     if (m_grid) {
         m_grid->setRowCount(0);
         m_grid->setRowCount(rows);
+        // The new measurement fills its rows from the top, wherever the last one left the table.
+        m_grid->setFirstVisibleRow(1);
     }
     m_model->clearRows();
 }

@@ -128,7 +128,7 @@ bool ShowLoadedData(ApplicationState& state, Platform& platform, LiveView& view,
     font.setFamily(kTableFace);
     grid.setFont(font);
     view.tableModel().showRows(count);
-    if (const auto row = FirstVisibleRowFor(count)) grid.setFirstVisibleRow(*row);
+    grid.setFirstVisibleRow(FirstVisibleRowFor(count));
     return true;
 }
 

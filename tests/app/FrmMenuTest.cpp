@@ -6,6 +6,7 @@
 #include "chart/Chart.h"
 #include "platform/LocaleSource.h"
 #include "support/PdfPage.h"
+#include "widgets/Grid.h"
 
 #include <qcustomplot.h>
 
@@ -133,6 +134,27 @@ TEST_F(FrmMenuTest, MeasureEndStopsInTheMiddle)
     EXPECT_EQ(env.state.Table.DataCount, window->measurement().counters().CompletedSamples);
     EXPECT_EQ(env.state.DataPresent, 1);
     expectIdle();
+}
+
+// The table follows the newest samples: after a long measurement has scrolled it to its end, the next
+// one's first rows fill in sight.
+TEST_F(FrmMenuTest, ANewMeasurementShowsItsFirstRows)
+{
+    measure(100);
+    auto* grid = child<Grid>("vaSpread1");
+    const int atTheEnd = grid->firstVisibleRow();
+    ASSERT_GT(atTheEnd, 50) << "the first measurement scrolled the table to its last rows";
+
+    std::vector<int> firstVisible;
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(),
+                     [&](qint32, double) { firstVisible.push_back(grid->firstVisibleRow()); });
+    env.messages.answerNext(MsgAnswer::No);
+    measure(100);
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveQuestion});
+    ASSERT_EQ(firstVisible.size(), 100u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(firstVisible[i], 1) << "sample " << i + 1;
+    EXPECT_EQ(firstVisible[6], 2) << "sample 7 scrolls by a row";
+    EXPECT_EQ(firstVisible.back(), atTheEnd);
 }
 
 TEST_F(FrmMenuTest, AccessKeysReachMeasureStart)

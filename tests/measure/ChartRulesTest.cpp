@@ -153,7 +153,8 @@ TEST(ViewGuard, KeepsTheViewFromStartingBeforeTheFirstSample)
 
 TEST(TableRows, ScrollOnceMoreThanSixSamplesExist)
 {
-    EXPECT_EQ(FirstVisibleRowFor(6), std::nullopt);
+    EXPECT_EQ(FirstVisibleRowFor(1), 1) << "a new measurement starts at the top, wherever the last one ended";
+    EXPECT_EQ(FirstVisibleRowFor(6), 1);
     EXPECT_EQ(FirstVisibleRowFor(7), 2);
     EXPECT_EQ(FirstVisibleRowFor(65500), 65495);
 }
