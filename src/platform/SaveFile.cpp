@@ -47,30 +47,65 @@ bool WriteChecked(QFileDevice& file, const std::function<bool(QIODevice&)>& writ
 
 bool CommitSaveFile(QSaveFile& file)
 {
-    if (!file.isOpen()) return false;
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        qCInfo(lcSave).noquote() << "cannot write" << file.fileName() << file.errorString();
+    QString failure;
+    return CommitSaveFile(file, failure);
+}
+
+bool CommitSaveFile(QSaveFile& file, QString& failure)
+{
+    if (!file.isOpen()) {
+        failure = file.errorString();
+        return false;
+    }
+    // A flush that the disk cut short (full, or a file-size limit) fails without a reason of the
+    // system's; a second one writes the rest or makes the system say why. Only a clean file gets it,
+    // so an earlier failed write is never forgotten.
+    const bool clean = file.error() == QFileDevice::NoError;
+    bool flushed = file.flush();
+    if (!flushed && clean) {
+        file.unsetError();
+        flushed = file.flush();
+    }
+    if (!flushed || file.error() != QFileDevice::NoError) {
+        failure = file.errorString();
+        qCInfo(lcSave).noquote() << "cannot write" << file.fileName() << failure;
         file.cancelWriting();
         return false;
     }
     if (file.commit()) return true;
-    qCInfo(lcSave).noquote() << "cannot replace" << file.fileName() << file.errorString();
+    failure = file.errorString();
+    qCInfo(lcSave).noquote() << "cannot replace" << file.fileName() << failure;
     return false;
 }
 
 bool SaveWholeFile(const QString& path, const QByteArray& bytes)
 {
+    QString failure;
+    return SaveWholeFile(path, bytes, failure);
+}
+
+bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString& failure)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCInfo(lcSave).noquote() << "cannot create" << path << file.errorString();
+        failure = file.errorString();
+        qCInfo(lcSave).noquote() << "cannot create" << path << failure;
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        qCInfo(lcSave).noquote() << "cannot write" << path << file.errorString();
+    qint64 written = file.write(bytes);
+    // As for a flush: a write cut short is tried again for the rest, which completes the file or
+    // gives the system's reason.
+    if (written >= 0 && written < bytes.size()) {
+        const qint64 rest = file.write(bytes.constData() + written, bytes.size() - written);
+        if (rest > 0) written += rest;
+    }
+    if (written != bytes.size()) {
+        failure = file.errorString();
+        qCInfo(lcSave).noquote() << "cannot write" << path << failure;
         file.cancelWriting();
         return false;
     }
-    return CommitSaveFile(file);
+    return CommitSaveFile(file, failure);
 }
 
 bool SaveDerivedFile(const QString& path, const std::function<bool(QIODevice&)>& write)

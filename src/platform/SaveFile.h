@@ -16,11 +16,15 @@ namespace tarvelo {
 // be lost and the cut-off file would replace the old one. The buffer is flushed and checked first;
 // on a failure the new file is dropped, the old one stays as it was and the result is false.
 bool CommitSaveFile(QSaveFile& file);
+// As above; on a failure, failure holds the system's reason (a full disk, a folder without write access).
+bool CommitSaveFile(QSaveFile& file, QString& failure);
 
 // Replaces the file at path with bytes in one step: the old file stays unless the whole new one is
 // on disk. A folder that forbids new files keeps its file as it is: rewriting it in place would cut
 // it off on a full disk. Every failure is logged.
 bool SaveWholeFile(const QString& path, const QByteArray& bytes);
+// As above; on a failure, failure holds the system's reason.
+bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString& failure);
 
 // Writes a file that can be made again from data kept elsewhere (a chart's image) through write, which
 // returns false when it could not write everything. An existing file is replaced as above, the new bytes
