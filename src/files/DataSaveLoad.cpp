@@ -6,6 +6,7 @@
 #include "files/FileMessages.h"
 #include "files/LineReader.h"
 #include "common/NumberText.h"
+#include "i18n/StringTable.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
@@ -53,6 +54,19 @@ constexpr Columns kSixColumns = Columns(kSevenColumns).first(6);
 // No measurement has more samples than the stored-data readout's five-digit count allows (a live one
 // at most 65,500): a larger count is refused before the table is sized for it.
 constexpr double kMostSamples = 99999;
+
+// The keys of the first three lines.
+constexpr std::string_view kVersionKey = "Program Ver.";
+constexpr std::string_view kDateKey = "Date";
+constexpr std::string_view kCountKey = "Data";
+
+// This program writes sample lines of at most about 120 bytes; a spreadsheet that quotes every field,
+// writes seventeen digits and adds empty columns stays well below this. The samples are read from no
+// more than this many bytes for each sample the count line announces, and a file larger than the
+// largest measurement's lines and a margin for the header lines is refused unread.
+constexpr qint64 kLongestSampleLineBytes = 1024;
+constexpr qint64 kHeaderMarginBytes = 64 * 1024;
+constexpr qint64 kLargestFileBytes = static_cast<qint64>(kMostSamples) * kLongestSampleLineBytes + kHeaderMarginBytes;
 
 // The shortest sample line any layout allows is ",,,0,0" and its line end. A count that the rest of
 // the file cannot hold at that size is refused before the table is sized for it.
@@ -143,17 +157,20 @@ std::optional<QString> kFactorLine(const QString& kFactorText)
     return GeneralNumberForm(*kFactor / 1000);
 }
 
-bool writeDataFile(const ApplicationState& state, const QString& path, const QString& dateText,
-                   const QString& kFactorText, qint32 count, qint16 layout)
+// Why the file could not be written, in the language of the state; none when it was.
+std::optional<QString> writeDataFile(const ApplicationState& state, const QString& path, const QString& dateText,
+                                     const QString& kFactorText, qint32 count, qint16 layout)
 {
     const auto kFactor = kFactorLine(kFactorText);
-    if (!kFactor) return false;
+    if (!kFactor) return ResString(state, kStrCauseKFactorNoNumber).arg(kFactorText);
     const Columns columns = columnsOfLayout(layout);
-    if (count < 0 || !holdsSamples(state.Table, columns, count)) return false;
+    if (count < 0 || !holdsSamples(state.Table, columns, count))
+        return ResString(state, kStrCauseFewerSamplesToSave).arg(count);
 
-    QString text = QLatin1String("Program Ver.,") + VersionTag() + kLineEnd;
-    text += QLatin1String("Date,") + textField(dateText, false) + kLineEnd;
-    text += QLatin1String("Data,") + GeneralNumberForm(count) + kLineEnd;
+    const auto key = [](std::string_view name) { return QLatin1String(name.data(), qsizetype(name.size())) + u','; };
+    QString text = key(kVersionKey) + VersionTag() + kLineEnd;
+    text += key(kDateKey) + textField(dateText, false) + kLineEnd;
+    text += key(kCountKey) + GeneralNumberForm(count) + kLineEnd;
     text += QLatin1String("K Factor,") + *kFactor + kLineEnd;
     if (!columns.empty()) {
         text += titleLine(columns) + kLineEnd;
@@ -167,7 +184,9 @@ bool writeDataFile(const ApplicationState& state, const QString& path, const QSt
     }
 
     const QByteArray bytes = text.toLocal8Bit();
-    return SaveWholeFile(path, bytes);
+    QString failure;
+    if (SaveWholeFile(path, bytes, failure)) return std::nullopt;
+    return failure;
 }
 
 // Sizes the seven arrays a data file fills. The K-factor texts are not part of the file and stay.
@@ -241,7 +260,12 @@ bool readSample(MeasurementTable& table, Columns columns, CsvFields& fields, qin
     return true;
 }
 
-using LoadOutcome = DataFileContents::Outcome;
+using Cause = DataFileFailure::Cause;
+
+DataFileFailure failure(Cause cause, qint64 number = 0)
+{
+    return DataFileFailure{cause, number, QString()};
+}
 
 // The header lines: a key, a comma and the value. Spreadsheets may quote the value and add empty
 // columns after it; a value that is neither is the whole text after the first comma.
@@ -249,7 +273,21 @@ class DataFileReader {
 public:
     explicit DataFileReader(QFile& file) : m_file(file), m_lines(file) {}
 
-    std::optional<QByteArrayView> line() { return m_lines.nextView(); }
+    std::optional<QByteArrayView> line()
+    {
+        const auto next = m_lines.nextView();
+        if (next) ++m_lineNumber;
+        return next;
+    }
+    // The number of the line read last, counted from 1.
+    qint64 lineNumber() const { return m_lineNumber; }
+
+    // Why there is no next line: a read error, or the end of the file.
+    DataFileFailure missingLine(Cause atTheEnd, qint64 number) const
+    {
+        if (m_lines.failed()) return DataFileFailure{Cause::System, 0, m_file.errorString()};
+        return failure(atTheEnd, number);
+    }
 
     std::optional<QString> headerValue(QByteArrayView line)
     {
@@ -262,11 +300,12 @@ public:
         return decoded(asStringView(rest));
     }
 
-    std::optional<QString> headerValue()
+    // Whether the line's first field is the key this program writes, quoted by a spreadsheet or not.
+    bool hasKey(QByteArrayView line, std::string_view key)
     {
-        const auto text = line();
-        if (!text) return std::nullopt;
-        return headerValue(*text);
+        m_fields.reset(line);
+        const auto first = m_fields.next();
+        return first && *first == key;
     }
 
     CsvFields& fields() { return m_fields; }
@@ -276,13 +315,14 @@ private:
     QFile& m_file;
     LineReader m_lines;
     CsvFields m_fields;
+    qint64 m_lineNumber = 0;
 };
 
 // A spreadsheet saving in a language that writes decimal commas separates the fields with semicolons:
 // the first line then has a semicolon where its comma should be.
-LoadOutcome firstLineFailure(QByteArrayView line)
+DataFileFailure firstLineFailure(QByteArrayView line)
 {
-    return line.contains(';') ? LoadOutcome::SemicolonSeparated : LoadOutcome::Failed;
+    return failure(line.contains(';') ? Cause::Semicolons : Cause::NotADataFile);
 }
 
 QByteArrayView withoutByteOrderMark(QByteArrayView line)
@@ -290,26 +330,40 @@ QByteArrayView withoutByteOrderMark(QByteArrayView line)
     return line.startsWith("\xEF\xBB\xBF") ? line.sliced(3) : line;
 }
 
-// Fills the table as the lines come, so a failure leaves what was read before it.
-LoadOutcome readDataFile(ApplicationState& state, const QString& path)
+// Fills the table as the lines come, so a failure leaves what was read before it. A file whose three
+// key lines are not those of a data file is told as such, whatever stopped the reading.
+std::optional<DataFileFailure> readDataFile(ApplicationState& state, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return LoadOutcome::Failed;
+    if (!file.open(QIODevice::ReadOnly)) return DataFileFailure{Cause::System, 0, file.errorString()};
+    if (file.isSequential()) return failure(Cause::NotARegularFile);
+    if (file.size() > kLargestFileBytes) return failure(Cause::TooLarge, file.size());
     DataFileReader reader(file);
 
     const auto version = reader.line();
-    if (!version) return LoadOutcome::Failed;
+    if (!version) return reader.missingLine(Cause::NotADataFile, 1);
     if (!reader.headerValue(withoutByteOrderMark(*version)))
         return firstLineFailure(*version);  // the value is not used
-    const auto date = reader.headerValue();
-    if (!date) return LoadOutcome::Failed;
+    bool dataFileKeys = reader.hasKey(withoutByteOrderMark(*version), kVersionKey);
+    const auto foreignOr = [&](DataFileFailure other) { return dataFileKeys ? other : failure(Cause::NotADataFile); };
+
+    const auto dateLine = reader.line();
+    if (!dateLine) return foreignOr(reader.missingLine(Cause::LineMissing, 2));
+    dataFileKeys = dataFileKeys && reader.hasKey(*dateLine, kDateKey);
+    const auto date = reader.headerValue(*dateLine);
+    if (!date) return foreignOr(failure(Cause::DamagedLine, reader.lineNumber()));
     state.LoadedDataDate = *date;
 
-    const auto countText = reader.headerValue();
-    if (!countText) return LoadOutcome::Failed;
+    const auto countLine = reader.line();
+    if (!countLine) return foreignOr(reader.missingLine(Cause::LineMissing, 3));
+    dataFileKeys = dataFileKeys && reader.hasKey(*countLine, kCountKey);
+    const auto countText = reader.headerValue(*countLine);
+    if (!countText) return foreignOr(failure(Cause::DamagedLine, reader.lineNumber()));
     const double count = RoundHalfEven(LenientNumber(*countText, true));
-    if (!(count >= 0 && count <= kMostSamples)) return LoadOutcome::Failed;
-    if (count > (reader.remainingBytes() + 1) / kShortestSampleLineBytes) return LoadOutcome::Failed;
+    if (!(count >= 0)) return foreignOr(failure(Cause::DamagedLine, reader.lineNumber()));
+    if (count > kMostSamples) return foreignOr(failure(Cause::TooManySamples));
+    if (count > (reader.remainingBytes() + 1) / kShortestSampleLineBytes)
+        return foreignOr(failure(Cause::FewerSamples, static_cast<qint64>(count)));
     const auto n = static_cast<qint32>(count);
     MeasurementTable& table = state.Table;
     table.DataCount = n;
@@ -320,13 +374,13 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
     // have none and their titles follow the count.
     CsvFields& fields = reader.fields();
     auto title = reader.line();
-    if (!title) return LoadOutcome::Failed;
+    if (!title) return foreignOr(reader.missingLine(Cause::LineMissing, 4));
     state.LoadedKFactorLine.clear();
     auto columns = layoutOfTitle(*title, fields);
     if (!columns) {
         state.LoadedKFactorLine = reader.headerValue(*title).value_or(decoded(asStringView(*title)));
         title = reader.line();
-        if (!title) return LoadOutcome::Failed;
+        if (!title) return foreignOr(reader.missingLine(Cause::LineMissing, 5));
         columns = layoutOfTitle(*title, fields);
     }
     const Columns sampleColumns = columns.value_or(Columns(kSevenColumns));
@@ -334,26 +388,48 @@ LoadOutcome readDataFile(ApplicationState& state, const QString& path)
 
     for (qint32 i = 1; i <= n; ++i) {
         const auto line = reader.line();
-        if (!line) return LoadOutcome::Failed;
+        if (!line) return foreignOr(reader.missingLine(Cause::FewerSamples, n));
         fields.reset(*line);
-        if (!readSample(table, sampleColumns, fields, i)) return LoadOutcome::Failed;
+        if (!readSample(table, sampleColumns, fields, i))
+            return foreignOr(failure(Cause::DamagedLine, reader.lineNumber()));
     }
-    return LoadOutcome::Loaded;
+    return std::nullopt;
+}
+
+// The second line of a failed read's message: why, in the language of the state.
+QString causeText(const ApplicationState& state, const DataFileFailure& failure)
+{
+    switch (failure.cause) {
+        case Cause::System:
+            return failure.system;
+        case Cause::NotARegularFile:
+            return ResString(state, kStrCauseNotARegularFile);
+        case Cause::TooLarge:
+            return ResString(state, kStrCauseDataFileTooLarge).arg(failure.number);
+        case Cause::NotADataFile:
+            return ResString(state, kStrCauseNotADataFile);
+        case Cause::Semicolons:
+            return ResString(state, kStrCauseSemicolons);
+        case Cause::LineMissing:
+            return ResString(state, kStrCauseLineMissing).arg(failure.number);
+        case Cause::DamagedLine:
+            return ResString(state, kStrCauseDamagedLine).arg(failure.number);
+        case Cause::TooManySamples:
+            return ResString(state, kStrCauseTooManySamples);
+        case Cause::FewerSamples:
+            return ResString(state, kStrCauseFewerSamples).arg(failure.number);
+    }
+    return {};
 }
 
 // The message of a failed read, in the language of the state.
-bool reportOutcome(const ApplicationState& state, Platform& platform, LoadOutcome outcome)
+bool reportOutcome(const ApplicationState& state, Platform& platform, const QString& path,
+                   const std::optional<DataFileFailure>& failure)
 {
-    switch (outcome) {
-        case LoadOutcome::Loaded:
-            return true;
-        case LoadOutcome::Failed:
-            ShowFileFailure(state, platform, FileFailure::Load);
-            return false;
-        case LoadOutcome::SemicolonSeparated:
-            ShowFileFailure(state, platform, FileFailure::SemicolonSeparated);
-            return false;
-    }
+    if (!failure) return true;
+    const FileFailure message =
+        failure->cause == Cause::Semicolons ? FileFailure::SemicolonSeparated : FileFailure::Load;
+    ShowFileFailure(state, platform, message, path, causeText(state, *failure));
     return false;
 }
 
@@ -362,8 +438,9 @@ bool reportOutcome(const ApplicationState& state, Platform& platform, LoadOutcom
 bool SaveDataFile(const ApplicationState& state, Platform& platform, const QString& path, const QString& dateText,
                   const QString& kFactorText, qint32 count, qint16 layout)
 {
-    if (writeDataFile(state, path, dateText, kFactorText, count, layout)) return true;
-    ShowFileFailure(state, platform, FileFailure::Save);
+    const auto cause = writeDataFile(state, path, dateText, kFactorText, count, layout);
+    if (!cause) return true;
+    ShowFileFailure(state, platform, FileFailure::Save, path, *cause);
     return false;
 }
 
@@ -384,14 +461,15 @@ bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTabl
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)
 {
-    return reportOutcome(state, platform, readDataFile(state, path));
+    return reportOutcome(state, platform, path, readDataFile(state, path));
 }
 
 DataFileContents ReadDataFile(const QString& path)
 {
     ApplicationState read;
     DataFileContents contents;
-    contents.outcome = readDataFile(read, path);
+    contents.path = path;
+    contents.failure = readDataFile(read, path);
     contents.table = std::move(read.Table);
     contents.date = std::move(read.LoadedDataDate);
     contents.kFactorLine = std::move(read.LoadedKFactorLine);
@@ -405,7 +483,7 @@ bool TakeDataFile(ApplicationState& state, Platform& platform, DataFileContents 
     state.LoadedDataDate = std::move(contents.date);
     state.LoadedKFactorLine = std::move(contents.kFactorLine);
     state.LoadedDataColumns = contents.columns;
-    return reportOutcome(state, platform, contents.outcome);
+    return reportOutcome(state, platform, contents.path, contents.failure);
 }
 
 }  // namespace tarvelo

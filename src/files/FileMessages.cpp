@@ -4,15 +4,16 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
+#include <QDir>
+
 namespace tarvelo {
 
-namespace {
-}  // namespace
-
-void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure)
+void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure, const QString& path,
+                     const QString& cause)
 {
-    ShowMessage(platform.messages, ResString(state, static_cast<int>(failure)), MsgButtons::Ok, MsgIcon::None,
-                MessageBoxTitle(state));
+    const QString text = ResString(state, static_cast<int>(failure)) + u'\n' + QDir::toNativeSeparators(path) +
+                         QLatin1String(": ") + cause;
+    ShowMessage(platform.messages, text, MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(state));
 }
 
 }  // namespace tarvelo

@@ -2,6 +2,8 @@
 
 #include "i18n/StringIds.h"
 
+#include <QString>
+
 namespace tarvelo {
 
 struct ApplicationState;
@@ -15,7 +17,9 @@ enum class FileFailure {
     SemicolonSeparated = kStrDataFileSemicolons
 };
 
-// Shows the failure's message with an OK button under the application title.
-void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure);
+// Shows the failure's message with an OK button under the application title, and below it a line that
+// names the file and the cause: "<path>: <cause>".
+void ShowFileFailure(const ApplicationState& state, Platform& platform, FileFailure failure, const QString& path,
+                     const QString& cause);
 
 }  // namespace tarvelo

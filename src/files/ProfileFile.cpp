@@ -13,15 +13,21 @@ namespace {
 // Values are cut where the profile API of the first version cut them, with its buffer of 1024.
 constexpr qsizetype kMaximumValueLength = 1023;
 
-// The lines of an existing file; std::nullopt when it cannot be read.
-std::optional<QStringList> readLines(const QString& path)
+// The lines of an existing file; std::nullopt, with the system's reason, when it cannot be read.
+std::optional<QStringList> readLines(const QString& path, QString& failure)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = file.errorString();
+        return std::nullopt;
+    }
     LineReader reader(file);
     QStringList lines;
     while (const auto bytes = reader.next()) lines.append(QString::fromLocal8Bit(*bytes));
-    if (reader.failed()) return std::nullopt;
+    if (reader.failed()) {
+        failure = file.errorString();
+        return std::nullopt;
+    }
     return lines;
 }
 
@@ -84,10 +90,18 @@ bool holdsLineBreak(const QString& text)
 
 bool WriteProfileEntry(const QString& section, const QString& key, const QString& value, const QString& path)
 {
+    QString failure;
+    return WriteProfileEntry(section, key, value, path, failure);
+}
+
+bool WriteProfileEntry(const QString& section, const QString& key, const QString& value, const QString& path,
+                       QString& failure)
+{
+    failure.clear();
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) return false;
     QStringList lines;
     if (QFileInfo::exists(path)) {
-        const auto existing = readLines(path);
+        const auto existing = readLines(path, failure);
         if (!existing) return false;
         lines = *existing;
     }
@@ -106,13 +120,20 @@ bool WriteProfileEntry(const QString& section, const QString& key, const QString
     QString text;
     for (const QString& line : lines) text += line + QLatin1String("\r\n");
     const QByteArray bytes = text.toLocal8Bit();
-    return SaveWholeFile(path, bytes);
+    return SaveWholeFile(path, bytes, failure);
 }
 
 std::optional<QString> TryReadProfileEntry(const QString& section, const QString& key, const QString& path)
 {
+    QString failure;
+    return TryReadProfileEntry(section, key, path, failure);
+}
+
+std::optional<QString> TryReadProfileEntry(const QString& section, const QString& key, const QString& path,
+                                           QString& failure)
+{
     if (!QFileInfo::exists(path)) return QString();
-    const auto lines = readLines(path);
+    const auto lines = readLines(path, failure);
     if (!lines) return std::nullopt;
     const Place place = locate(*lines, section, key);
     if (place.entry < 0) return QString();

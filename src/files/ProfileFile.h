@@ -15,11 +15,17 @@ namespace tarvelo {
 // with CR LF line ends and replaced only once the new one is complete. False when the file cannot
 // be read or written, or when a name or the value holds a line break.
 bool WriteProfileEntry(const QString& section, const QString& key, const QString& value, const QString& path);
+// As above; on a failure, failure holds the system's reason, or is empty for a line break.
+bool WriteProfileEntry(const QString& section, const QString& key, const QString& value, const QString& path,
+                       QString& failure);
 
 // The entry's value, at most 1023 characters; empty when the file, the section or the key is absent.
 QString ReadProfileEntry(const QString& section, const QString& key, const QString& path);
 
 // As ReadProfileEntry, but std::nullopt when the file exists and cannot be read.
 std::optional<QString> TryReadProfileEntry(const QString& section, const QString& key, const QString& path);
+// As above; when the file cannot be read, failure holds the system's reason.
+std::optional<QString> TryReadProfileEntry(const QString& section, const QString& key, const QString& path,
+                                           QString& failure);
 
 }  // namespace tarvelo

@@ -2,9 +2,10 @@
 
 #include "common/ApplicationState.h"
 #include "common/Version.h"
-#include "files/FileMessages.h"
 #include "common/NumberText.h"
+#include "files/FileMessages.h"
 #include "files/ProfileFile.h"
+#include "i18n/StringTable.h"
 
 #include <array>
 #include <optional>
@@ -35,43 +36,52 @@ constexpr std::array<ProgramEntry, 7> kEntries{{
     {"Measure TotalTime_Minute", &S::DustMeasureTotalTime_Minute, nullptr},
 }};
 
-bool writeProgram(const ApplicationState& state, const QString& path)
+// Why the program could not be written, in the language of the state; none when it was.
+std::optional<QString> writeProgram(const ApplicationState& state, const QString& path)
 {
-    if (!WriteProfileEntry(kVersionSection, kVersionKey, VersionTag(), path)) return false;
+    QString failure;
+    const auto why = [&] { return failure.isEmpty() ? ResString(state, kStrCauseLineBreak) : failure; };
+    if (!WriteProfileEntry(kVersionSection, kVersionKey, VersionTag(), path, failure)) return why();
     for (const ProgramEntry& entry : kEntries) {
         const QString value = entry.number ? InvariantNumberForm(state.*entry.number) : state.*entry.text;
-        if (!WriteProfileEntry(kProgramSection, QString::fromLatin1(entry.key), value, path)) return false;
+        if (!WriteProfileEntry(kProgramSection, QString::fromLatin1(entry.key), value, path, failure)) return why();
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool SaveProgramFile(const ApplicationState& state, Platform& platform, const QString& path)
 {
-    if (writeProgram(state, path)) return true;
-    ShowFileFailure(state, platform, FileFailure::Save);
+    const auto cause = writeProgram(state, path);
+    if (!cause) return true;
+    ShowFileFailure(state, platform, FileFailure::Save, path, *cause);
     return false;
 }
 
 bool LoadProgramFile(ApplicationState& state, Platform& platform, const QString& path)
 {
     // Every entry is read before any is assigned, so a file that cannot be read keeps the program.
-    std::array<std::optional<QString>, kEntries.size()> values;
-    bool readable = TryReadProfileEntry(kVersionSection, kVersionKey, path).has_value();
-    for (std::size_t i = 0; readable && i < kEntries.size(); ++i) {
-        values[i] = TryReadProfileEntry(kProgramSection, QString::fromLatin1(kEntries[i].key), path);
-        readable = values[i].has_value();
-    }
-    if (!readable) {
-        ShowFileFailure(state, platform, FileFailure::Load);
+    const auto refuse = [&](const QString& cause) {
+        ShowFileFailure(state, platform, FileFailure::Load, path, cause);
         return false;
+    };
+    QString failure;
+    if (!TryReadProfileEntry(kVersionSection, kVersionKey, path, failure)) return refuse(failure);
+    std::array<QString, kEntries.size()> texts;
+    std::array<double, kEntries.size()> numbers{};
+    for (std::size_t i = 0; i < kEntries.size(); ++i) {
+        const ProgramEntry& entry = kEntries[i];
+        const auto value = TryReadProfileEntry(kProgramSection, QString::fromLatin1(entry.key), path, failure);
+        if (!value) return refuse(failure);
+        texts[i] = *value;
+        if (entry.number) numbers[i] = LenientNumber(*value, true);
     }
     for (std::size_t i = 0; i < kEntries.size(); ++i) {
         if (kEntries[i].number)
-            state.*kEntries[i].number = LenientNumber(*values[i], true);
+            state.*kEntries[i].number = numbers[i];
         else
-            state.*kEntries[i].text = *values[i];
+            state.*kEntries[i].text = texts[i];
     }
     return true;
 }

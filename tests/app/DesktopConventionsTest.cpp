@@ -234,7 +234,8 @@ TEST_F(DesktopConventionsTest, FileThatCannotBeLoadedIsNotListed)
     const QString broken = env.path("broken.csv");
     test::WriteAll(broken, "not a data file\r\n");
     window->OpenFile(broken);
-    EXPECT_EQ(env.messages.takeTexts().value(0), "Data File can not load.");
+    EXPECT_EQ(env.messages.takeTexts(),
+              QStringList{test::FileFailureText("Data File can not load.", broken, "it is not a Tarvelo data file.")});
     EXPECT_FALSE(child<QMenu>("MenuRecent")->isEnabled());
 }
 

@@ -148,7 +148,8 @@ TEST_F(FileJourneyTest, FailedSaveLeavesTheDataUnsavedAndTheWindowOpen)
     const QString unwritable = env.path(QStringLiteral("no-such-folder/run.csv"));
     env.fileDialogs.chooseNext(unwritable);
     action("MenuSave")->trigger();
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveFailed});
+    const QString saveFailed = test::FileFailureText(kSaveFailed, unwritable, "No such file or directory");
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{saveFailed});
     EXPECT_EQ(env.state.DataSaved, 0);
     EXPECT_TRUE(recoveryKept());
 
@@ -162,7 +163,7 @@ TEST_F(FileJourneyTest, FailedSaveLeavesTheDataUnsavedAndTheWindowOpen)
     env.messages.answerNext(MsgAnswer::Yes);
     env.fileDialogs.chooseNext(unwritable);
     action("MenuExit")->trigger();
-    EXPECT_EQ(env.messages.takeTexts(), (QStringList{kSaveQuestion, kSaveFailed}));
+    EXPECT_EQ(env.messages.takeTexts(), (QStringList{kSaveQuestion, saveFailed}));
     EXPECT_EQ(shutDowns, 0);
     EXPECT_TRUE(recoveryKept());
 
@@ -322,7 +323,8 @@ TEST_F(FileJourneyTest, PrintIsOfferedWhileTheChartHoldsSomethingToPrint)
     test::WriteAll(damaged, QByteArray(kOtherFile).replace("10:00:01,4,0.1,0.2,0.2,7", "10:00:01,4,0.1,0.2,0.2,x"));
     env.fileDialogs.chooseNext(damaged);
     action("Open")->trigger();
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("Data File can not load.")});
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{test::FileFailureText(QStringLiteral("Data File can not load."),
+                                                                          damaged, "line 7 is damaged.")});
     EXPECT_FALSE(print->isEnabled()) << "half a file is neither printed nor saved";
     action("MenuSave")->trigger();
     EXPECT_EQ(env.fileDialogs.requests().size(), 2) << "no save dialog after the two open dialogs";

@@ -306,7 +306,9 @@ TEST_F(FrmMenuTest, OpenOfAFileThatFailsShowsOneMessageAndKeepsTheChart)
     env.messages.answerNext(MsgAnswer::No);
     env.fileDialogs.chooseNext(file);
     window->OpenCommand();
-    EXPECT_EQ(env.messages.takeTexts(), (QStringList{kSaveQuestion, "Data File can not load."}));
+    EXPECT_EQ(
+        env.messages.takeTexts(),
+        (QStringList{kSaveQuestion, test::FileFailureText("Data File can not load.", file, "it ends before line 5.")}));
     EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
 }
 

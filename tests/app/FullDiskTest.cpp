@@ -29,6 +29,8 @@ namespace {
 using test::WaitFor;
 
 const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+// The system's word for a write past the file-size limit.
+const QString kFileTooLarge = QStringLiteral("File too large");
 
 class FullDiskTest : public test::FrmMenuFixture {
 public:
@@ -87,7 +89,10 @@ bool SaveMeasurementOver(FullDiskTest& t)
 {
     t.env.fileDialogs.chooseNext(t.file("data.csv"));
     t.window->SaveCommand();
-    return t.env.messages.takeTexts() == QStringList{kSaveFailed} && t.recoveryKept();
+    const QStringList told{test::FileFailureText(kSaveFailed, t.file("data.csv"), kFileTooLarge)};
+    const QStringList shown = t.env.messages.takeTexts();
+    EXPECT_EQ(shown, told) << shown.join(u'|').toStdString();
+    return shown == told && t.recoveryKept();
 }
 
 bool CloseWithoutAWord(FullDiskTest& t)
@@ -160,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        if (!window) return false;
                                        t.env.fileDialogs.chooseNext(t.file("program.ini"));
                                        window->findChild<QAction*>(QStringLiteral("MenuSave"))->trigger();
-                                       return t.env.messages.takeTexts() == QStringList{kSaveFailed};
+                                       return t.env.messages.takeTexts() ==
+                                              QStringList{test::FileFailureText(kSaveFailed, t.file("program.ini"),
+                                                                                kFileTooLarge)};
                                    }},
                       FullDiskCase{"LanguageChoiceOfTheOptions", "Language.dat", 8,
                                    [](FullDiskTest& t) { t.action("MenuOption")->trigger(); },

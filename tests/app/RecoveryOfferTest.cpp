@@ -25,7 +25,9 @@ const QString kDamaged =
 const QString kPartOffer = QStringLiteral(
     "The previous measurement was not saved. Its file is damaged: the first 1 sample(s) can be read, the rest cannot. "
     "The whole file is kept as %1. Do you save the readable samples now?");
-const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+// %2 stands for the file chosen in the save dialog.
+const QString kSaveFailedWithoutFolder =
+    QStringLiteral("Data File can not create or save.\n%2: No such file or directory");
 
 const QByteArray kHeader =
     "Tarvelo recovery file,1\r\nDate,2025/05/16\r\nK Factor,1.2\r\nStart,2025-05-16T23:59:58\r\n";
@@ -92,7 +94,7 @@ struct OfferCase {
     std::optional<QByteArray> recovery;  // nullopt: no file
     MsgAnswer answer;
     std::optional<const char*> chosen;     // the file named in the save dialog, nullopt for Cancel
-    QStringList messages;                  // %1: the path the damaged file is kept under
+    QStringList messages;                  // %1: the path the damaged file is kept under; %2: the file chosen
     std::optional<QByteArray> left;        // the recovery file afterwards, nullopt when it is gone
     std::optional<QByteArray> written;     // the data file, nullopt when none is written
     std::optional<QByteArray> setAside{};  // the damaged file kept beside, nullopt when there is none
@@ -120,7 +122,10 @@ TEST_P(RecoveryOfferCaseTest, SavesKeepsOrDeletesTheFileAsTheUserSays)
     QStringList texts;
     QStringList expected;
     for (const MessageRequest& box : shown) texts << box.text;
-    for (const QString& text : c.messages) expected << QString(text).replace(QStringLiteral("%1"), damagedPath());
+    for (const QString& text : c.messages)
+        expected << QString(text)
+                        .replace(QStringLiteral("%1"), damagedPath())
+                        .replace(QStringLiteral("%2"), c.chosen ? env.path(*c.chosen) : QString());
     EXPECT_EQ(texts, expected);
     if (!shown.isEmpty()) {
         EXPECT_EQ(shown[0].buttons, c.messages[0] == kDamaged ? MsgButtons::Ok : MsgButtons::YesNo);
@@ -181,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kTwoSamples,
                   MsgAnswer::Yes,
                   "gone/recovered.csv",
-                  {kOffer, kSaveFailed},
+                  {kOffer, kSaveFailedWithoutFolder},
                   kTwoSamples,
                   std::nullopt},
         OfferCase{"YesWithoutAKFactor",

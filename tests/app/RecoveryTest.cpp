@@ -117,7 +117,7 @@ TEST_F(RecoveryTest, EverySampleIsOnDiskOnceItIsInTheTableAndStaysAfterTheEnd)
 struct LifecycleCase {
     const char* name;
     std::function<void(RecoveryTest&)> command;
-    QStringList messages;
+    QStringList messages;               // %dir: the test's folder
     std::optional<qint32> samplesLeft;  // nullopt: the file is gone
 };
 
@@ -134,7 +134,9 @@ TEST_P(RecoveryLifecycleTest, StaysUntilTheDataAreSavedOrLetGo)
     measure(3);
     ASSERT_EQ(samplesOnDisk(), 3);
     c.command(*this);
-    EXPECT_EQ(env.messages.takeTexts(), c.messages);
+    QStringList expected;
+    for (const QString& text : c.messages) expected << QString(text).replace(QStringLiteral("%dir"), env.dir.path());
+    EXPECT_EQ(env.messages.takeTexts(), expected);
     EXPECT_EQ(samplesOnDisk(), c.samplesLeft);
     closeDialogs();
 }
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         t.choose(t.file("gone/saved.csv"));
                                         t.window->SaveCommand();
                                     },
-                                    {kSaveFailed},
+                                    {kSaveFailed + QStringLiteral("\n%dir/gone/saved.csv: No such file or directory")},
                                     3},
                       LifecycleCase{"StartYesSaves",
                                     [](RecoveryTest& t) {

@@ -176,7 +176,12 @@ TEST(SaveDataFile, FailuresShowTheMessageAndKeepTheEarlierFile)
             EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files).size(), c.existing ? 1 : 0);
             const auto boxes = env.messages.take();
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_EQ(boxes[0].text, "Data File can not create or save.");
+            const QString cause = c.count == 3 ? QStringLiteral("the K-factor \"abc\" is not a number.")
+                                               : QStringLiteral(
+                                                     "the measurement does not hold the %1 samples to be "
+                                                     "written.")
+                                                     .arg(c.count);
+            EXPECT_EQ(boxes[0].text, "Data File can not create or save.\n" + path + ": " + cause);
             EXPECT_EQ(boxes[0].title, "Digital Tarvelo Model VT62 Software");
             EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
         }
@@ -253,7 +258,8 @@ TEST(SaveDataFile, UnwritableFolderKeepsTheEarlierFile)
         EXPECT_FALSE(SaveDataFile(env.state, env.platform, path, "2025/05/17", "1.2", 3, SevenColumnLayout));
     }
     EXPECT_EQ(ReadAll(path), kFiveColumnFile);
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{"Data File can not create or save."});
+    EXPECT_EQ(env.messages.takeTexts(),
+              QStringList{"Data File can not create or save.\n" + path + ": Permission denied"});
 }
 
 enum class Source { Bytes, Missing, Folder };
@@ -262,10 +268,17 @@ struct LoadCase {
     const char* name;
     QByteArray file;
     bool loads;
-    QString date;         // LoadedDataDate afterwards
-    QStringList samples;  // the table afterwards, as Samples() shows it
+    QString date;                 // LoadedDataDate afterwards
+    QStringList samples;          // the table afterwards, as Samples() shows it
+    const char* cause = nullptr;  // the second line of the message after the file's name
     Source source = Source::Bytes;
 };
+
+// The message of a failed load: the string table's text, then the file and the cause.
+QStringList NotLoaded(const QString& path, const QString& cause)
+{
+    return {QStringLiteral("Data File can not load.\n") + path + QStringLiteral(": ") + cause};
+}
 
 void PrintTo(const LoadCase& c, std::ostream* os)
 {
@@ -287,7 +300,8 @@ TEST(LoadDataFile, SemicolonSeparatedFileSaysSo)
         EXPECT_FALSE(LoadDataFile(env.state, env.platform, path));
         EXPECT_EQ(env.messages.takeTexts(),
                   QStringList{"Data File can not load: its fields are separated by semicolons. Save it again from the "
-                              "spreadsheet as CSV with commas between the fields."});
+                              "spreadsheet as CSV with commas between the fields.\n" +
+                              path + ": its first line has a semicolon where a comma belongs."});
         EXPECT_EQ(env.state.Table.DataCount, 0);
     }
 }
@@ -305,10 +319,50 @@ TEST(LoadDataFile, CountsBeyondAnyMeasurementAreRefused)
                            "\r\n" + sample.repeated(count));
         const bool loads = count == 99999;
         EXPECT_EQ(LoadDataFile(env.state, env.platform, path), loads);
-        EXPECT_EQ(env.messages.takeTexts(), loads ? QStringList() : QStringList{"Data File can not load."});
+        EXPECT_EQ(env.messages.takeTexts(),
+                  loads ? QStringList() : NotLoaded(path, QStringLiteral("it announces more than 99,999 samples.")));
         EXPECT_EQ(env.state.Table.DataCount, loads ? count : 0);
         EXPECT_EQ(std::max(env.state.Table.Capacity(), 0), loads ? count : 0);
     }
+}
+
+// A file larger than the longest measurement's lines can fill is refused before a line of it is read,
+// whatever its header announces; one within that size is read only as far as its count announces.
+TEST(LoadDataFile, AFileLargerThanAnyDataFileIsRefusedUnread)
+{
+    TestEnvironment env;
+    env.state.LoadedDataDate = kEarlierDate;
+    const QString path = env.path("huge.csv");
+    const QByteArray header = kHeader + "Data,65500\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n";
+    WriteAll(path, header);
+    constexpr qint64 kGigabyte = qint64{1} << 30;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(kGigabyte));  // a sparse file: no disk used
+    }
+    EXPECT_FALSE(LoadDataFile(env.state, env.platform, path));
+    EXPECT_EQ(env.messages.takeTexts(),
+              NotLoaded(path, QStringLiteral("at %1 bytes it is larger than any data file can be.").arg(kGigabyte)));
+    EXPECT_EQ(env.state.LoadedDataDate, kEarlierDate) << "not even the date line was read";
+    EXPECT_EQ(env.state.Table.Capacity(), -1) << "no table was sized";
+
+    // Three samples and a long tail of something else after them: the tail is not read.
+    const QByteArray samples = "14:05:30,1,2,3,4,5,6\r\n14:05:31,1,2,3,4,5,6\r\n14:05:32,1,2,3,4,5,6\r\n";
+    WriteAll(path,
+             kHeader + "Data,3\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n" + samples + QByteArray(4 << 20, 'x'));
+    EXPECT_TRUE(LoadDataFile(env.state, env.platform, path));
+    EXPECT_EQ(env.state.Table.DataCount, 3);
+}
+
+TEST(LoadDataFile, TheCauseIsInTheUsersLanguage)
+{
+    TestEnvironment env;
+    env.state.SystemLanguageName = QStringLiteral("Japanese");
+    const QString path = env.path("data.csv");
+    WriteAll(path, kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n14:05:30,1,2,3,4,x,6\r\n");
+    EXPECT_FALSE(LoadDataFile(env.state, env.platform, path));
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("データの読み込みに失敗しました。\n") + path +
+                                                    QStringLiteral(": 6 行目が壊れています。")});
 }
 
 TEST_P(LoadDataFileCases, LoadsOrReportsAndKeepsWhatWasRead)
@@ -330,7 +384,7 @@ TEST_P(LoadDataFileCases, LoadsOrReportsAndKeepsWhatWasRead)
     }
 
     EXPECT_EQ(LoadDataFile(env.state, env.platform, path), c.loads);
-    EXPECT_EQ(env.messages.takeTexts(), c.loads ? QStringList() : QStringList{"Data File can not load."});
+    EXPECT_EQ(env.messages.takeTexts(), c.loads ? QStringList() : NotLoaded(path, QString::fromUtf8(c.cause)));
     EXPECT_EQ(env.state.LoadedDataDate, c.date);
     EXPECT_EQ(Samples(table), c.samples);
     EXPECT_LE(table.DataCount, table.Capacity());
@@ -376,20 +430,23 @@ QByteArray SpreadsheetFile(const QByteArray& titles, const QByteArray& samples)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadDataFileCases,
     ::testing::Values(
-        LoadCase{"MissingFile", "", false, kEarlierDate, kEarlierSamples, Source::Missing},
-        LoadCase{"Folder", "", false, kEarlierDate, kEarlierSamples, Source::Folder},
-        LoadCase{"EmptyFile", "", false, kEarlierDate, kEarlierSamples},
+        LoadCase{"MissingFile", "", false, kEarlierDate, kEarlierSamples, "No such file or directory", Source::Missing},
+        LoadCase{"Folder", "", false, kEarlierDate, kEarlierSamples, "file to open is a directory", Source::Folder},
+        LoadCase{"EmptyFile", "", false, kEarlierDate, kEarlierSamples, "it is not a Tarvelo data file."},
         LoadCase{"BinaryFile", QByteArray("\x89PNG,\r\n\x1a\n\0\0\0\rIHDR\xff,\xfe\0", 22), false, kEarlierDate,
-                 kEarlierSamples},
+                 kEarlierSamples, "it is not a Tarvelo data file."},
+        LoadCase{"GenericCsvIsNoDataFile", "Name,Value\r\nalpha,1\r\nbeta,2\r\ngamma,3\r\n", false, "1",
+                 kEarlierSamples, "it is not a Tarvelo data file."},
         LoadCase{"VersionLineWithoutComma", "Program Ver.\r\nDate,2025/05/17\r\nData,0\r\n", false, kEarlierDate,
-                 kEarlierSamples},
-        LoadCase{"EndsAfterTheDate", kHeader, false, "2025/05/17", kEarlierSamples},
+                 kEarlierSamples, "it is not a Tarvelo data file."},
+        LoadCase{"EndsAfterTheDate", kHeader, false, "2025/05/17", kEarlierSamples, "it ends before line 3."},
         LoadCase{"NegativeCount", kHeader + "Data,-1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n", false,
-                 "2025/05/17", kEarlierSamples},
-        LoadCase{"CountBeyond32Bits", kHeader + "Data,1E10\r\n", false, "2025/05/17", kEarlierSamples},
+                 "2025/05/17", kEarlierSamples, "line 3 is damaged."},
+        LoadCase{"CountBeyond32Bits", kHeader + "Data,1E10\r\n", false, "2025/05/17", kEarlierSamples,
+                 "it announces more than 99,999 samples."},
         LoadCase{"CountFarBeyondTheFileSize",
                  kHeader + "Data,2000000000\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n1,1,1,1,1,1,1\r\n", false,
-                 "2025/05/17", kEarlierSamples},
+                 "2025/05/17", kEarlierSamples, "it announces more than 99,999 samples."},
         LoadCase{"CountThatIsNoNumberReadsNone",
                  kHeader + "Data,abc\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n",
                  true,
@@ -399,29 +456,38 @@ INSTANTIATE_TEST_SUITE_P(
             "NoSamples", kHeader + "Data,0\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n", true, "2025/05/17", {}},
         LoadCase{
             "EmptyKFactorLine", kHeader + "Data,0\r\nK Factor,\r\n" + kSevenTitles + "\r\n", true, "2025/05/17", {}},
-        LoadCase{"EndsBeforeTheTitles", kHeader + "Data,0\r\nK Factor,0.0012\r\n", false, "2025/05/17", {}},
+        LoadCase{"EndsBeforeTheTitles",
+                 kHeader + "Data,0\r\nK Factor,0.0012\r\n",
+                 false,
+                 "2025/05/17",
+                 {},
+                 "it ends before line 5."},
         LoadCase{"FewerSamplesThanAnnounced",
                  kHeader + "Data,3\r\nK Factor,0.0012\r\n" + kSevenTitles +
                      "\r\n14:05:30,1234,0.052,0.0123,12.0,1234,0.052\r\n14:05:31,1,2,3,4,5,6\r\n",
                  false,
                  "2025/05/17",
-                 {"14:05:30|1234|0.052|0.0123|12|1234|0.052", "14:05:31|1|2|3|4|5|6", "|0|0|0|0|0|0"}},
+                 {"14:05:30|1234|0.052|0.0123|12|1234|0.052", "14:05:31|1|2|3|4|5|6", "|0|0|0|0|0|0"},
+                 "it holds fewer than the 3 samples it announces."},
         LoadCase{"RelativeIntegratedThatIsNoNumber",
                  kHeader + "Data,2\r\nK Factor,0.0012\r\n" + kSevenTitles +
                      "\r\n14:05:30,1,2,3,4,x,6\r\n14:05:31,1,2,3,4,5,6\r\n",
                  false,
                  "2025/05/17",
-                 {"14:05:30|1|2|3|4|0|0", "|0|0|0|0|0|0"}},
+                 {"14:05:30|1|2|3|4|0|0", "|0|0|0|0|0|0"},
+                 "line 6 is damaged."},
         LoadCase{"MassIntegratedThatIsNoNumber",
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n14:05:30,1,2,3,4,5,\r\n",
                  false,
                  "2025/05/17",
-                 {"14:05:30|1|2|3|4|5|0"}},
+                 {"14:05:30|1|2|3|4|5|0"},
+                 "line 6 is damaged."},
         LoadCase{"SampleLineWithTooFewFields",
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n14:05:30,1,2\r\n",
                  false,
                  "2025/05/17",
-                 {"14:05:30|1|2|0|0|0|0"}},
+                 {"14:05:30|1|2|0|0|0|0"},
+                 "line 6 is damaged."},
         LoadCase{"LenientFieldsAndTimesAsTheyStand",
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles +
                      "\r\nnot a time, 12cpm,abc,,1E-3, 7 ,8,extra\r\n",
@@ -433,7 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "\r\n14:05:30,1E+999,-1E+999,3,4,5,6\r\n14:05:31,1,2,3,4,1E+999,6\r\n",
                  false,
                  "2025/05/17",
-                 {"14:05:30|0|0|3|4|5|6", "14:05:31|1|2|3|4|0|0"}},
+                 {"14:05:30|0|0|3|4|5|6", "14:05:31|1|2|3|4|0|0"},
+                 "line 7 is damaged."},
         LoadCase{"MegabyteLine",
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kSevenTitles + "\r\n" + kMegabyteTime + ",1,2,3,4,5,6\r\n",
                  true,
@@ -461,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + "Data,1\r\nK Factor,0.0012\r\n" + kFiveTitles + "\r\n14:05:30,1,2,3\r\n",
                  false,
                  "2025/05/17",
-                 {"14:05:30|1|2|0|0|3|0"}},
+                 {"14:05:30|1|2|0|0|3|0"},
+                 "line 6 is damaged."},
         LoadCase{"SixColumnsWithoutKFactorLine",
                  kHeader + "Data,2\r\n" + kSixTitles + "\r\n14:05:30,1,2,3,4,5\r\n14:05:31,1,2,3,4,10\r\n",
                  true,
@@ -559,7 +627,11 @@ TEST_P(LongDataFile, LoadsAsReadLineByLine)
     const QString path = env.path("data.csv");
     WriteAll(path, file);
     EXPECT_EQ(LoadDataFile(env.state, env.platform, path), loads);
-    EXPECT_EQ(env.messages.takeTexts(), loads ? QStringList() : QStringList{"Data File can not load."});
+    // The file's line of the first refused sample follows the five header lines.
+    const QString cause = stop == firstRefused
+                              ? QStringLiteral("line %1 is damaged.").arg(stop + 5)
+                              : QStringLiteral("it holds fewer than the %1 samples it announces.").arg(c.count);
+    EXPECT_EQ(env.messages.takeTexts(), loads ? QStringList() : NotLoaded(path, cause));
     EXPECT_EQ(env.state.Table.DataCount, c.count);
     EXPECT_EQ(Samples(env.state.Table), expected);
 }

@@ -61,7 +61,8 @@ TEST(SaveProgramFile, UnwritableFolderShowsTheMessage)
     TestEnvironment env;
     UnwritableFolder readOnly(env.dir.path());
     EXPECT_FALSE(SaveProgramFile(env.state, env.platform, env.path("program.ini")));
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{"Data File can not create or save."});
+    EXPECT_EQ(env.messages.takeTexts(),
+              QStringList{"Data File can not create or save.\n" + env.path("program.ini") + ": Permission denied"});
 }
 
 TEST(LoadProgramFile, ReadsBackWhatWasSavedAndKeepsTheRest)
@@ -115,11 +116,14 @@ TEST(LoadProgramFile, IncompleteOrUnreadableFiles)
         std::function<void(TestEnvironment&)> prepare;
         bool loads;
         QString program;
+        QString cause;  // of a failed load, after the file's name
     } cases[] = {
-        {"missing file", [](TestEnvironment&) {}, true, "0|0|0|||0|0"},
+        {"missing file", [](TestEnvironment&) {}, true, "0|0|0|||0|0", {}},
         {"file without the program section",
-         [](TestEnvironment& env) { WriteAll(env.path("program.ini"), "[Program Ver.]\r\nProgram Ver.=x\r\n"); }, true,
-         "0|0|0|||0|0"},
+         [](TestEnvironment& env) { WriteAll(env.path("program.ini"), "[Program Ver.]\r\nProgram Ver.=x\r\n"); },
+         true,
+         "0|0|0|||0|0",
+         {}},
         {"missing start time, blanks and text in numbers",
          [](TestEnvironment& env) {
              WriteAll(env.path("program.ini"),
@@ -127,17 +131,21 @@ TEST(LoadProgramFile, IncompleteOrUnreadableFiles)
                       "Measure Time_Minute=1E-2\r\nMeasure StartDate=2026/01/02\r\n"
                       "Measure TotalTime_Hour=-3\r\nMeasure TotalTime_Minute= 4 min\r\n");
          },
-         true, "2.5|0|0.01|2026/01/02||-3|4"},
+         true,
+         "2.5|0|0.01|2026/01/02||-3|4",
+         {}},
         {"a folder of that name", [](TestEnvironment& env) { ASSERT_TRUE(QDir(env.dir.path()).mkdir("program.ini")); },
-         false, before},
+         false, before, "file to open is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         SetDefaultTarveloSetting(env.state, env.platform);
         c.prepare(env);
-        EXPECT_EQ(LoadProgramFile(env.state, env.platform, env.path("program.ini")), c.loads);
-        EXPECT_EQ(env.messages.takeTexts(), c.loads ? QStringList() : QStringList{"Data File can not load."});
+        const QString path = env.path("program.ini");
+        EXPECT_EQ(LoadProgramFile(env.state, env.platform, path), c.loads);
+        EXPECT_EQ(env.messages.takeTexts(),
+                  c.loads ? QStringList() : QStringList{"Data File can not load.\n" + path + ": " + c.cause});
         EXPECT_EQ(Program(env.state), c.program);
     }
 }

@@ -1,5 +1,6 @@
 // The data-file reader over any bytes: it never reads past the table it sized, it reports every
-// failure with one message (236, or 450 for semicolons) and success with none, and a file it read is saved and read
+// failure with one message (236, or 450 for semicolons) that names the file and the cause, and success
+// with none, and a file it read is saved and read
 // back to the same text.
 #include "FuzzSupport.h"
 
@@ -30,9 +31,13 @@ bool load(FuzzEnvironment& environment, const QString& path)
     if (loaded) {
         Check(shown.isEmpty(), "a message after a successful load", shown.join(u'|'));
     } else {
-        Check(shown.size() == 1 && (shown.front() == ResString(environment.state, 236) ||
-                                    shown.front() == ResString(environment.state, 450)),
-              "a failed load without exactly one message 236 or 450", shown.join(u'|'));
+        // The string table's text, then a line that names the file and the cause.
+        const auto saysWhy = [&](int id) {
+            const QString prefix = ResString(environment.state, id) + u'\n' + path + QLatin1String(": ");
+            return shown.front().startsWith(prefix) && shown.front().size() > prefix.size();
+        };
+        Check(shown.size() == 1 && (saysWhy(236) || saysWhy(450)),
+              "a failed load without exactly one message 236 or 450 that says why", shown.join(u'|'));
     }
     environment.messages.clear();
     return loaded;

@@ -192,7 +192,10 @@ TEST_F(ReadoutWindowTest, AFileThatCannotBeWrittenIsReportedAndTheNextRecordIsSa
     clickRow(1);
     clickRow(2, Qt::ShiftModifier);
     send();
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{"Data File can not create or save."});
+    EXPECT_EQ(env.messages.takeTexts(),
+              QStringList{test::FileFailureText("Data File can not create or save.",
+                                                QDir(dataFolder()).filePath("20250517 134500.csv"),
+                                                "the K-factor \"x.x\" is not a number.")});
     EXPECT_EQ(dataFiles(), QStringList{kSecondFile});
     EXPECT_TRUE(window->isVisible());
 }

@@ -25,4 +25,9 @@ void WriteAll(const QString& path, const QByteArray& bytes)
         ADD_FAILURE() << "cannot write " << path.toStdString();
 }
 
+QString FileFailureText(const QString& message, const QString& path, const QString& cause)
+{
+    return message + u'\n' + path + QStringLiteral(": ") + cause;
+}
+
 }  // namespace tarvelo::test

@@ -32,4 +32,7 @@ struct TestEnvironment {
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 
+// The message of a failed load or save: the string table's text, then a line naming the file and why.
+QString FileFailureText(const QString& message, const QString& path, const QString& cause);
+
 }  // namespace tarvelo::test
