@@ -21,6 +21,10 @@ inline constexpr EntryRange kSamplingMinuteEntry{0, 99, 0, 99, "(0-99)"};
 inline constexpr EntryRange kSamplingSecondEntry{0, 59, 0, 59, "(0-59)"};
 inline constexpr EntryRange kKFactorEntry{0, 0.0099, 0.0001, 0.0099, "(0.0001-0.0099)"};
 
+// The total measuring time the window computes from the largest program: 30000 measurements of 99
+// minutes 59 seconds. A program file is held to it and to the typing ranges above.
+inline constexpr double kMostTotalMinutes = 2999500;
+
 enum class TypedEntry {
     Ignored,   // nothing to store (an empty box where empty means "not yet typed")
     Accepted,  // value goes into the variable

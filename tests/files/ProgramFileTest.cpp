@@ -108,9 +108,17 @@ QString Program(const ApplicationState& s)
         .join(u'|');
 }
 
-TEST(LoadProgramFile, IncompleteOrUnreadableFiles)
+// The program file with one entry's value replaced.
+QByteArray ProgramWith(QByteArray file, const QByteArray& entry, const QByteArray& value)
+{
+    const qsizetype start = file.indexOf(entry + '=') + entry.size() + 1;
+    return file.replace(start, file.indexOf('\r', start) - start, value);
+}
+
+TEST(LoadProgramFile, IncompleteUnreadableOrOutOfRangeFiles)
 {
     const QString before = QStringLiteral("100|0|1|2025/05/17|00:00:00|0|100");
+    const QByteArray digits87(87, '9');
     const struct {
         const char* name;
         std::function<void(TestEnvironment&)> prepare;
@@ -136,6 +144,42 @@ TEST(LoadProgramFile, IncompleteOrUnreadableFiles)
          {}},
         {"a folder of that name", [](TestEnvironment& env) { ASSERT_TRUE(QDir(env.dir.path()).mkdir("program.ini")); },
          false, before, "file to open is a directory"},
+        // The window's own ranges: what it accepts while the user types, and the total it can compute.
+        {"highest values",
+         [](TestEnvironment& env) {
+             WriteAll(env.path("program.ini"),
+                      ProgramWith(ProgramWith(ProgramWith(kDefaultProgram, "Measure Number", " 30000"),
+                                              "Measure Time_Minute", " 99"),
+                                  "Measure TotalTime_Minute", " 2999500"));
+         },
+         true,
+         "30000|0|99|2025/05/17|00:00:00|0|2.9995e+06",
+         {}},
+        {"a Measure Number of 87 digits",
+         [&](TestEnvironment& env) {
+             WriteAll(env.path("program.ini"), ProgramWith(kDefaultProgram, "Measure Number", " " + digits87));
+         },
+         false, before, "Measure Number is " + QString::fromLatin1(digits87) + ", outside 0-30000."},
+        {"a Measure Number above the range",
+         [](TestEnvironment& env) {
+             WriteAll(env.path("program.ini"), ProgramWith(kDefaultProgram, "Measure Number", " 30001"));
+         },
+         false, before, "Measure Number is 30001, outside 0-30000."},
+        {"a negative Measure Number",
+         [](TestEnvironment& env) {
+             WriteAll(env.path("program.ini"), ProgramWith(kDefaultProgram, "Measure Number", "-1"));
+         },
+         false, before, "Measure Number is -1, outside 0-30000."},
+        {"100 minutes",
+         [](TestEnvironment& env) {
+             WriteAll(env.path("program.ini"), ProgramWith(kDefaultProgram, "Measure Time_Minute", " 100"));
+         },
+         false, before, "Measure Time_Minute is 100, outside 0-99."},
+        {"a total longer than any program",
+         [](TestEnvironment& env) {
+             WriteAll(env.path("program.ini"), ProgramWith(kDefaultProgram, "Measure TotalTime_Minute", " 2999501"));
+         },
+         false, before, "Measure TotalTime_Minute is 2999501, outside 0-2999500."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +192,27 @@ TEST(LoadProgramFile, IncompleteOrUnreadableFiles)
                   c.loads ? QStringList() : QStringList{"Data File can not load.\n" + path + ": " + c.cause});
         EXPECT_EQ(Program(env.state), c.program);
     }
+}
+
+// The file's number form keeps 15 significant digits: a number written with more is taken as the file
+// writes it back, so that a program loaded, saved and loaded again is the program first loaded.
+TEST(LoadProgramFile, NumbersAreTakenAsTheFileKeepsThem)
+{
+    TestEnvironment env;
+    const QString path = env.path("program.ini");
+    WriteAll(path, ProgramWith(ProgramWith(kDefaultProgram, "Measure Time_Minute", " 12.345678901234567"),
+                               "Measure TotalTime_Hour", " 123456789012345678901234567890"));
+    ASSERT_TRUE(LoadProgramFile(env.state, env.platform, path));
+    EXPECT_EQ(env.state.DustMeasureTime_Minute, 12.3456789012346);
+    EXPECT_EQ(env.state.DustMeasureTotalTime_Hour, 1.23456789012346e29);
+
+    const ApplicationState first = env.state;
+    ASSERT_TRUE(SaveProgramFile(first, env.platform, env.path("again.ini")));
+    ApplicationState again;
+    ASSERT_TRUE(LoadProgramFile(again, env.platform, env.path("again.ini")));
+    EXPECT_EQ(again.DustMeasureTime_Minute, first.DustMeasureTime_Minute);
+    EXPECT_EQ(again.DustMeasureTotalTime_Hour, first.DustMeasureTotalTime_Hour);
+    EXPECT_EQ(env.messages.pending(), 0);
 }
 
 }  // namespace
