@@ -61,9 +61,9 @@ constexpr std::string_view kDateKey = "Date";
 constexpr std::string_view kCountKey = "Data";
 
 // This program writes sample lines of at most about 120 bytes; a spreadsheet that quotes every field,
-// writes seventeen digits and adds empty columns stays well below this. The samples are read from no
-// more than this many bytes for each sample the count line announces, and a file larger than the
-// largest measurement's lines and a margin for the header lines is refused unread.
+// writes seventeen digits and adds empty columns stays well below this. A file larger than the
+// largest measurement's lines and a margin for the header lines is refused unread; in any other the
+// samples are read line by line up to the count line's number, and what follows them is never read.
 constexpr qint64 kLongestSampleLineBytes = 1024;
 constexpr qint64 kHeaderMarginBytes = 64 * 1024;
 constexpr qint64 kLargestFileBytes = static_cast<qint64>(kMostSamples) * kLongestSampleLineBytes + kHeaderMarginBytes;
