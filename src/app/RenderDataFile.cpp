@@ -46,11 +46,16 @@ class CollectedMessages final : public MessageService {
 public:
     explicit CollectedMessages(QString subject) : m_subject(std::move(subject)) {}
 
+    // The message's first line is said of the subject; the lines after it (the file and the cause of
+    // a failure) name what they are about themselves.
     MsgAnswer answer(const MessageRequest& request) override
     {
         QString text = request.text;
-        text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m_lines << m_subject + QLatin1String(": ") + text;
+        QStringList lines = text.replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        if (lines.isEmpty()) return MsgAnswer::Ok;
+        lines.first().prepend(m_subject + QLatin1String(": "));
+        m_lines << lines;
         return MsgAnswer::Ok;
     }
 

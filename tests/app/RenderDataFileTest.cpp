@@ -579,8 +579,11 @@ TEST_P(RenderBatchTest, DrawsEachFileAsItsOwnRenderAndNamesTheFailures)
         renderArguments(env.path("first.csv"), {env.path("short.csv"), env.path("missing.csv"),
                                                 env.path("readout.v2.csv"), "--out-dir", outDir(), "--format", type});
     EXPECT_EQ(result.exitCode, kRenderFailed);
-    EXPECT_EQ(result.err, "tarvelo: " + env.path("short.csv") + ": " + EnglishText(236) +
-                              "\ntarvelo: " + env.path("missing.csv") + ": " + EnglishText(236) + "\n");
+    // Each failure is the message's text and the line with the file and its cause, each its own line.
+    EXPECT_EQ(result.err,
+              "tarvelo: " + env.path("short.csv") + ": " + EnglishText(236) + "\ntarvelo: " + env.path("short.csv") +
+                  ": it holds fewer than the 4 samples it announces.\ntarvelo: " + env.path("missing.csv") + ": " +
+                  EnglishText(236) + "\ntarvelo: " + env.path("missing.csv") + ": No such file or directory\n");
     EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList({"first" + extension, "readout.v2" + extension}));
 
     for (const QString name : {"first", "readout.v2"}) {
