@@ -8,7 +8,7 @@
 // socket with select(), which cannot watch a descriptor numbered 1,024 or more, and every station
 // takes a few descriptors; in one process, 400 stations lost every sample.
 
-#include "common/ApplicationState.h"
+#include "measure/Sample.h"
 #include "net/BrokerPublisher.h"
 #include "net/SampleCopy.h"
 #include "support/BrokerProcess.h"
@@ -144,16 +144,17 @@ int RunStations(quint16 port, int first, int count, int seconds)
     if (!connected) return 1;
     std::string line;
     if (!std::getline(std::cin, line) || line != "go") return 1;
-    MeasurementTable table;
-    table.Allocate(seconds);
     const QDateTime start = QDateTime::currentDateTime();
     const auto spacing = std::chrono::microseconds(900000 / std::max(1, count));
     QElapsedTimer pace;
     pace.start();
     for (int i = 1; i <= seconds; ++i) {
-        table.MassCData[static_cast<size_t>(i)] = 0.05;
+        Sample sample;
+        sample.number = i;
+        sample.clock = 46000.5;
+        sample.massC = 0.05;
         for (const auto& station : stations) {
-            station->post(SampleCopy(table, i, 46000.5, {}, start));
+            station->post(SampleCopy(sample, start));
             std::this_thread::sleep_until(std::chrono::steady_clock::now() + spacing);
         }
         const qint64 due = static_cast<qint64>(i) * 1000;
@@ -277,17 +278,18 @@ int main(int argc, char** argv)
         WaitUntil([&] { return counter.subscribed.load(); }, 10000);
         BrokerPublisher publisher(StationConfig(broker.port(), QStringLiteral("one")), [] {});
         WaitUntil([&] { return Connected(publisher); }, 10000);
-        MeasurementTable table;
-        table.Allocate(rounds);
         const QDateTime start = QDateTime::currentDateTime();
         std::vector<double> handOver;
         std::vector<qint64> sent(static_cast<size_t>(rounds) + 1);
         counter.clock.start();
         for (int i = 1; i <= rounds; ++i) {
-            table.MassCData[static_cast<size_t>(i)] = 0.001 * i;
-            table.KFactorData[static_cast<size_t>(i)] = QStringLiteral("1.2");
+            Sample sample;
+            sample.number = i;
+            sample.clock = 46000.5;
+            sample.massC = 0.001 * i;
+            sample.kFactorText = QStringLiteral("1.2");
             const qint64 before = counter.clock.nsecsElapsed();
-            publisher.post(SampleCopy(table, i, 46000.5, {}, start));
+            publisher.post(SampleCopy(sample, start));
             const qint64 after = counter.clock.nsecsElapsed();
             handOver.push_back((after - before) / 1e3);
             sent[static_cast<size_t>(i)] = before;

@@ -32,9 +32,7 @@
 #include "views/ChartLayout.h"
 #include "views/LiveView.h"
 #include "measure/MeasurementTableModel.h"
-#include "measure/RandomSource.h"
 #include "measure/RecoveryFile.h"
-#include "measure/RecoveryRecorder.h"
 #include "views/AlarmBitmaps.h"
 #include "net/LivePublisher.h"
 #include "net/NetworkMessages.h"
@@ -44,7 +42,6 @@
 #include "widgets/Grid.h"
 #include "platform/LocaleSource.h"
 #include "platform/Platform.h"
-#include "platform/SerialPort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,22 +114,15 @@ FrmMenu::FrmMenu(ApplicationState& state, Platform& platform, QWidget* parent)
     : QMainWindow(parent),
       m_state(state),
       m_platform(platform),
-      m_port(std::make_unique<SerialPort>()),
-      m_link(std::make_unique<InstrumentLink>(state, platform, *m_port)),
-      m_random(std::make_unique<SystemRandomSource>()),
+      m_session(std::make_unique<LiveSession>(state, platform)),
       m_ports(std::make_unique<SystemPortCatalog>()),
-      m_volumes(std::make_unique<SystemVolumeCatalog>()),
-      m_measurement(std::make_unique<LiveMeasurement>(state, platform, *m_link, *m_random))
+      m_volumes(std::make_unique<SystemVolumeCatalog>())
 {
     setObjectName(QStringLiteral("FrmMenu"));
-    m_port->setObjectName(QStringLiteral("MSComm1"));
     buildMenus();
     buildToolbar();
     buildCentralArea();
-    // Connected before the window's own handlers, so each sample is on disk before it is drawn.
-    m_recovery = std::make_unique<RecoveryRecorder>(*m_measurement, state, platform);
-    m_publisher = std::make_unique<LivePublisher>(*m_measurement, state, platform);
-    connect(m_publisher.get(), &LivePublisher::linkChanged, this, &FrmMenu::showLinkStatus);
+    connect(&publisher(), &LivePublisher::linkChanged, this, &FrmMenu::showLinkStatus);
     connectMeasurement();
 
     m_foregroundWatch.setObjectName(QStringLiteral("Timer4"));
@@ -216,8 +206,8 @@ void FrmMenu::buildMenus()
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
     connect(m_menuNetwork, &QAction::triggered, this, &FrmMenu::networkSettingsCommand);
     connect(m_menuGraphSetting, &QAction::triggered, this, &FrmMenu::graphSettingsCommand);
-    connect(m_menuMeasureStart, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
-    connect(m_menuMeasureEnd, &QAction::triggered, m_measurement.get(), &LiveMeasurement::toggle);
+    connect(m_menuMeasureStart, &QAction::triggered, &measurement(), &LiveMeasurement::toggle);
+    connect(m_menuMeasureEnd, &QAction::triggered, &measurement(), &LiveMeasurement::toggle);
     connect(m_menuMeasureSetting, &QAction::triggered, this, &FrmMenu::measureSettingsCommand);
     connect(m_menuTarveloSetting, &QAction::triggered, this, &FrmMenu::instrumentSettingsCommand);
     connect(m_menuVersion, &QAction::triggered, this, &FrmMenu::aboutCommand);
@@ -336,8 +326,8 @@ void FrmMenu::buildCentralArea()
 
     m_view = std::make_unique<LiveView>(m_state, *m_chart, *m_grid);
 
-    connect(m_command1, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::toggle);
-    connect(m_command2, &QPushButton::clicked, m_measurement.get(), &LiveMeasurement::resetAlarms);
+    connect(m_command1, &QPushButton::clicked, &measurement(), &LiveMeasurement::toggle);
+    connect(m_command2, &QPushButton::clicked, &measurement(), &LiveMeasurement::resetAlarms);
     connect(m_command3, &QPushButton::clicked, this, &FrmMenu::dataTransferCommand);
     connect(m_command4, &QPushButton::clicked, this, [this] {
         m_view->zoomButtonClicked(*m_command4, *this);
@@ -358,7 +348,7 @@ void FrmMenu::buildCentralArea()
 
 void FrmMenu::connectMeasurement()
 {
-    LiveMeasurement* live = m_measurement.get();
+    LiveMeasurement* live = &measurement();
     // The first sample of a new measurement would replace the one a crash left, which the user has
     // not decided about yet: once the start's own checks have passed the question comes, and only a
     // save or a delete lets the start go on.
@@ -381,16 +371,12 @@ void FrmMenu::connectMeasurement()
         m_chart->setBottomAxisIncrement(step);
     });
     connect(live, &LiveMeasurement::viewResetRequested, this, &FrmMenu::resetViewForMeasurement);
-    connect(live, &LiveMeasurement::sampleCompleted, this, [this](qint32 i, double clock) {
-        m_view->showSample(i, clock, m_measurement->counters().TimeDigits);
-        m_view->showTableRow(i);
+    connect(m_session.get(), &LiveSession::sampleReady, this, [this](const Sample& sample) {
+        m_view->showSample(sample, measurement().counters().TimeDigits);
+        m_view->showTableRow(sample.number);
     });
     connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
-    // Only a measurement that ran replaces the table; one that could not start leaves an opened file as it was.
-    connect(live, &LiveMeasurement::finished, this, [this] {
-        m_openedFile.reset();
-        m_chart->setHorizontalScrollAllowed(true);
-    });
+    connect(live, &LiveMeasurement::finished, this, [this] { m_chart->setHorizontalScrollAllowed(true); });
 }
 
 void FrmMenu::load()
@@ -400,7 +386,7 @@ void FrmMenu::load()
     ApplyApplicationLanguage(m_state);
     LoadSettings(m_state, m_platform);
     ApplyCaptions();
-    m_publisher->reload();
+    publisher().reload();
     m_menuMeasureEnd->setEnabled(false);
     m_state.DataPresent = 0;
     m_state.DataSaved = 0;
@@ -501,7 +487,7 @@ void FrmMenu::onMeasurementState(LiveMeasurement::State state)
         case LiveMeasurement::State::Idle:
             setIdleControls();
             if (m_closing) {
-                m_link->ClosePort();
+                m_session->closePort();
                 emit shutDown();
             }
             return;
@@ -528,7 +514,7 @@ void FrmMenu::resetViewForMeasurement()
     m_view->switchZoomOff(*m_command4);
     m_view->prepareSeries();
     m_view->applyLeftAxisStartScale();
-    m_view->resetTable(m_measurement->sampleCount());
+    m_view->resetTable(measurement().sampleCount());
     showAlarmImages({});
 }
 
@@ -587,14 +573,7 @@ bool FrmMenu::SaveCommand()
         ChooseFile(m_platform.fileDialogs, dataFileRequest(FileDialogRequest::Mode::Save));
     if (!path) return false;
     setPointer(Pointer::Wait);
-    const MeasurementTable& table = m_state.Table;
-    const HeaderLines lines =
-        m_openedFile.value_or(HeaderLines{m_measurement->counters().FirstSampleDateText,
-                                          table.KFactorData.size() > 1 ? table.KFactorData[1] : QString()});
-    const bool saved =
-        SaveDataFile(m_state, m_platform, *path, lines.dateText, lines.kFactorText, table.DataCount, SevenColumnLayout);
-    // The recovery file is the live measurement's; after a failed save it is all there is of it.
-    if (saved && !m_openedFile) RemoveRecoveryFile(m_state);
+    const bool saved = m_session->saveTable(*path);
     if (saved) rememberFile(*path, &DesktopSettings::saveFolder);
     applyPointerRule();
     if (saved) m_state.DataSaved = 1;
@@ -618,7 +597,7 @@ bool FrmMenu::unsavedDataSettled()
 void FrmMenu::OpenCommand()
 {
     // A file read in now would replace the table the running measurement is filling.
-    if (m_measurement->state() != LiveMeasurement::State::Idle) return;
+    if (measurement().state() != LiveMeasurement::State::Idle) return;
     const bool settled = unsavedDataSettled();
     applyPointerRule();
     if (!settled) return;
@@ -633,7 +612,7 @@ void FrmMenu::OpenCommand()
 
 void FrmMenu::OpenFile(const QString& path)
 {
-    if (m_measurement->state() != LiveMeasurement::State::Idle) return;
+    if (measurement().state() != LiveMeasurement::State::Idle) return;
     if (!unsavedDataSettled()) return;
     showDataFile(path);
 }
@@ -650,11 +629,11 @@ void FrmMenu::showDataFile(const QString& path)
     // Half a file is not offered for saving.
     if (shown) {
         showAlarmImages({});  // the lamps of an earlier live run say nothing about this file
-        m_openedFile = HeaderLines{m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)};
+        m_session->tableOpenedFromFile({m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)});
         m_state.DataPresent = 1;
         m_state.DataSaved = 1;
     } else {
-        m_openedFile.reset();
+        m_session->tableReplaced();
         m_state.DataPresent = 0;
     }
     updatePrintCommand();
@@ -698,7 +677,7 @@ void FrmMenu::writeDesktopSettings()
 
 bool FrmMenu::chartHoldsData() const
 {
-    return m_state.DataPresent != 0 || m_measurement->state() != LiveMeasurement::State::Idle;
+    return m_state.DataPresent != 0 || m_session->measurement().state() != LiveMeasurement::State::Idle;
 }
 
 void FrmMenu::updatePrintCommand()
@@ -756,11 +735,11 @@ void FrmMenu::EndSession()
     writeDesktopSettings();
     // A running measurement is dropped without a word to the instrument; the program ends once its
     // cycle has let go of the line.
-    if (m_measurement->state() != LiveMeasurement::State::Idle) {
-        m_measurement->abandon();
+    if (measurement().state() != LiveMeasurement::State::Idle) {
+        measurement().abandon();
         return;
     }
-    m_link->ClosePort();
+    m_session->closePort();
     emit shutDown();
 }
 
@@ -806,7 +785,7 @@ void FrmMenu::graphSettingsCommand()
     // The data on screen are about to be redrawn for other series; they can no longer be saved.
     m_state.DataSaved = 0;
     m_state.DataPresent = 0;
-    m_openedFile.reset();
+    m_session->tableReplaced();
     updatePrintCommand();
     auto* dialog = new FrmGraphSetting(m_state, m_platform, this);
     connect(dialog, &TarveloDialog::closed, this, &FrmMenu::ApplyCaptions);
@@ -820,7 +799,7 @@ void FrmMenu::measureSettingsCommand()
 
 void FrmMenu::instrumentSettingsCommand()
 {
-    openDialog(new FrmTarveloSetting(m_state, m_platform, this, *m_link));
+    openDialog(new FrmTarveloSetting(m_state, m_platform, this, link()));
 }
 
 void FrmMenu::aboutCommand()
@@ -831,14 +810,14 @@ void FrmMenu::aboutCommand()
 void FrmMenu::networkSettingsCommand()
 {
     auto* dialog = new FrmNetworkSetting(m_state, m_platform, this);
-    connect(dialog, &FrmNetworkSetting::saved, m_publisher.get(), &LivePublisher::reload);
+    connect(dialog, &FrmNetworkSetting::saved, &publisher(), &LivePublisher::reload);
     openDialog(dialog);
 }
 
 void FrmMenu::showLinkStatus()
 {
     // Without publishing the window has no status bar, as before there was any network.
-    if (!m_publisher->publishing()) {
+    if (!publisher().publishing()) {
         if (m_linkStatus) statusBar()->hide();
         return;
     }
@@ -848,7 +827,7 @@ void FrmMenu::showLinkStatus()
         statusBar()->addPermanentWidget(m_linkStatus, 1);
     }
     statusBar()->show();
-    m_linkStatus->setText(LinkStatusText(m_state, m_publisher->snapshot()));
+    m_linkStatus->setText(LinkStatusText(m_state, publisher().snapshot()));
 }
 
 void FrmMenu::dataTransferCommand()
@@ -859,8 +838,8 @@ void FrmMenu::dataTransferCommand()
     if (answer == SaveAnswer::Yes || answer == SaveAnswer::Cancel) return;
     // A record read replaces the table: the whole chart, the table and the alarm lamps start empty,
     // so nothing of the last live run stays on show beside the empty table.
-    openDialog(new FrmDataRead(m_state, m_platform, this, *m_link, [this] {
-        m_openedFile.reset();
+    openDialog(new FrmDataRead(m_state, m_platform, this, link(), [this] {
+        m_session->tableReplaced();
         updatePrintCommand();
         m_view->prepareSeries();
         m_view->resetTable(kStartingTableRows);

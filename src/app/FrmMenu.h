@@ -2,6 +2,7 @@
 
 #include "files/DesktopSettings.h"
 #include "measure/LiveMeasurement.h"
+#include "session/LiveSession.h"
 
 #include "platform/FileDialog.h"
 
@@ -34,16 +35,14 @@ class Grid;
 class InstrumentLink;
 class LivePublisher;
 class LiveView;
-class RecoveryRecorder;
-class SerialPort;
 class SystemPortCatalog;
 class SystemVolumeCatalog;
-class SystemRandomSource;
 class TarveloDialog;
 
 // The main window: the live chart and data table, the alarm values and alarm images, the
-// measurement buttons, the menus and the toolbar. It owns the serial port, the instrument link and
-// the live measurement, opens every dialog over itself and asks before unsaved data would be lost.
+// measurement buttons, the menus and the toolbar. It shows the live session, which owns the
+// instrument and the measurement, forwards the user's commands to it, opens every dialog over itself
+// and asks before unsaved data would be lost.
 class FrmMenu final : public QMainWindow {
     Q_OBJECT
 public:
@@ -75,11 +74,12 @@ public:
     // written, the port closed.
     void EndSession();
 
-    LiveMeasurement& measurement() { return *m_measurement; }
-    InstrumentLink& link() { return *m_link; }
+    LiveSession& session() { return *m_session; }
+    LiveMeasurement& measurement() { return m_session->measurement(); }
+    InstrumentLink& link() { return m_session->link(); }
     Chart& chart() { return *m_chart; }
     LiveView& view() { return *m_view; }
-    LivePublisher& publisher() { return *m_publisher; }
+    LivePublisher& publisher() { return m_session->publisher(); }
     Pointer pointer() const { return m_pointer; }
     const DesktopSettings& desktopSettings() const { return m_desktop; }
 
@@ -133,25 +133,13 @@ private:
 
     ApplicationState& m_state;
     Platform& m_platform;
-    std::unique_ptr<SerialPort> m_port;  // MSComm1
-    std::unique_ptr<InstrumentLink> m_link;
-    std::unique_ptr<SystemRandomSource> m_random;
+    const std::unique_ptr<LiveSession> m_session;
     std::unique_ptr<SystemPortCatalog> m_ports;
     std::unique_ptr<SystemVolumeCatalog> m_volumes;
     std::vector<QPointer<TarveloDialog>> m_dialogs;
-    std::unique_ptr<LiveMeasurement> m_measurement;
-    std::unique_ptr<RecoveryRecorder> m_recovery;
-    std::unique_ptr<LivePublisher> m_publisher;
     QLabel* m_linkStatus = nullptr;  // in the status bar, only while publishing
     QTimer m_foregroundWatch;        // Timer4
     Pointer m_pointer = Pointer::Default;
-    // The date and K-factor lines a save writes for a table that came from an opened file, which
-    // keeps its own; a live measurement is dated by its first sample.
-    struct HeaderLines {
-        QString dateText;
-        QString kFactorText;
-    };
-    std::optional<HeaderLines> m_openedFile;
     bool m_closing = false;
     DesktopSettings m_desktop;
 

@@ -29,9 +29,13 @@ ChartMode ModeOf(const ApplicationState& state)
 
 double SampleClock(const LocaleSource& locale, const QString& dateText, const QString& timeText)
 {
-    const auto date = locale.readDate(dateText.trimmed());
+    return SampleClockOn(locale.readDate(dateText.trimmed()).value_or(QDate()), locale, timeText);
+}
+
+double SampleClockOn(const QDate& date, const LocaleSource& locale, const QString& timeText)
+{
     const auto time = locale.readTime(timeText);
-    const double day = date ? ToDayNumber(QDateTime(*date, QTime(0, 0))) : 0;
+    const double day = date.isValid() ? ToDayNumber(QDateTime(date, QTime(0, 0))) : 0;
     return day + (time ? ToDayFraction(*time) : 0);
 }
 

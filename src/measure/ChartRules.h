@@ -2,6 +2,7 @@
 
 #include "common/ApplicationState.h"
 
+#include <QDate>
 #include <Qt>
 #include <QString>
 
@@ -27,6 +28,8 @@ struct AxisRange {
 // The full timestamp of a sample: its date text joined with its time-of-day text, read by the
 // user's rules, as a day number. A part that does not read counts as 0 (midnight, or day 0).
 double SampleClock(const LocaleSource& locale, const QString& dateText, const QString& timeText);
+// The same for a date that is a value already.
+double SampleClockOn(const QDate& date, const LocaleSource& locale, const QString& timeText);
 
 // Width in days of the scrolling time axis for the number of digits of the sampling interval.
 double TimeWindowFor(qint16 timeDigits);

@@ -187,7 +187,9 @@ void LiveMeasurement::beginSampling()
     s.Table.DataCount = 0;
     m_counters.CompletedSamples = 0;
     m_counters.MinuteTicks = 0;
-    m_counters.StartDateText = m_platform.locale.formatShortDate(m_platform.clock.now().date());
+    m_sampleDate = m_platform.clock.now().date();
+    m_clocks.assign(static_cast<size_t>(m_sampleCount) + 1, 0);
+    m_counters.StartDateText = m_platform.locale.formatShortDate(m_sampleDate);
     m_counters.FirstSampleDateText = m_counters.StartDateText;
     if (m_runMode) m_link.port().DiscardInBuffer();
     if (!stopped()) m_minuteTimer.start();
@@ -230,9 +232,8 @@ void LiveMeasurement::resetAlarms()
 
 double LiveMeasurement::sampleClock(qint32 i) const
 {
-    const MeasurementTable& table = m_state.Table;
-    if (i < 1 || i > table.Capacity()) return 0;
-    return SampleClock(m_platform.locale, m_counters.StartDateText, table.TimeData[static_cast<size_t>(i)]);
+    if (i < 1 || static_cast<size_t>(i) >= m_clocks.size()) return 0;
+    return m_clocks[static_cast<size_t>(i)];
 }
 
 void LiveMeasurement::onMinuteTimer()
@@ -322,10 +323,15 @@ void LiveMeasurement::commonSteps(qint32 i)
     followMidnight();
     if (i == 1) m_counters.FirstSampleDateText = m_counters.StartDateText;
     ParseDataRecord(table, m_counters.RecordTexts[static_cast<size_t>(i)], i);
-    const double clock = sampleClock(i);
+    const double clock = SampleClockOn(m_sampleDate, m_platform.locale, table.TimeData[static_cast<size_t>(i)]);
+    m_clocks[static_cast<size_t>(i)] = clock;
     const AlarmImages before = m_images;
     UpdateExposure(m_exposure, m_images, AlarmLimitsOf(m_state), table, i, clock);
-    emit sampleCompleted(i, clock);
+    Sample sample = SampleOf(table, i);
+    sample.clock = clock;
+    sample.received = m_platform.clock.now();
+    sample.alarms = m_images;
+    emit sampleCompleted(sample);
     emitImagesIfChanged(before);
     m_counters.CompletedSamples += 1;
     m_minuteTimer.start();
@@ -333,9 +339,9 @@ void LiveMeasurement::commonSteps(qint32 i)
 
 void LiveMeasurement::followMidnight()
 {
-    const QDate today = m_platform.clock.now().date();
-    const std::optional<QDate> started = m_platform.locale.readDate(m_counters.StartDateText);
-    if (started && *started != today) m_counters.StartDateText = m_platform.locale.formatShortDate(started->addDays(1));
+    if (m_sampleDate == m_platform.clock.now().date()) return;
+    m_sampleDate = m_sampleDate.addDays(1);
+    m_counters.StartDateText = m_platform.locale.formatShortDate(m_sampleDate);
 }
 
 void LiveMeasurement::linkError(const std::optional<LogEntry>& log)

@@ -4,7 +4,9 @@
 #include "measure/AlarmValueInput.h"
 #include "measure/Exposure.h"
 #include "measure/LiveMeasurementPlan.h"
+#include "measure/Sample.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -26,7 +28,7 @@ struct LiveCounters {
     double IntervalMinutes = 1;
     qint16 MinuteTicks = 0;
     qint16 TimeDigits = 0;
-    QString StartDateText;  // the date of the sample being taken: it moves on at midnight
+    QString StartDateText;  // the date of the sample being taken, as the system writes it: it moves on at midnight
     // The date of sample 1 (the start date until it is in), which dates the measurement's file.
     QString FirstSampleDateText;
     std::vector<QString> RecordTexts;  // raw record of each sample, entries 0..N
@@ -73,7 +75,8 @@ public:
     const ExposureState& exposure() const { return m_exposure; }
     const AlarmImages& alarmImages() const { return m_images; }
     qint32 sampleCount() const { return m_sampleCount; }
-    // The full timestamp of sample i as the chart and the alarm windows use it.
+    // The full timestamp of sample i as the chart and the alarm windows use it, taken when the
+    // sample came in: a sample before midnight keeps its own day.
     double sampleClock(qint32 i) const;
 
     // Tests only: the milliseconds that stand for one second of the sampling interval (1000 for
@@ -95,8 +98,9 @@ signals:
     // Chart: no scrolling, no zoom, series prepared, left axis at its start scale; table emptied
     // (the previous run's DataCount still holds); alarm images cleared.
     void viewResetRequested();
-    // Sample i is in the table with its averages: the window draws it and writes its row.
-    void sampleCompleted(qint32 i, double sampleClock);
+    // A sample is in the table with its averages and alarms: it goes to the recovery file, the
+    // broker and the views as the value it is.
+    void sampleCompleted(const Sample& sample);
     void alarmImagesChanged(const AlarmImages& images);
     // Back to idle after a measurement; DataPresent is 1.
     void finished();
@@ -144,7 +148,9 @@ private:
     LiveCounters m_counters;
     ExposureState m_exposure;
     AlarmImages m_images;
-    qint32 m_sampleCount = 0;  // N
+    qint32 m_sampleCount = 0;      // N
+    QDate m_sampleDate;            // the date StartDateText writes
+    std::vector<double> m_clocks;  // sampleClock of each sample taken, entries 0..N
     bool m_runMode = false;
     bool m_abandoned = false;
     std::function<bool()> m_startGate;

@@ -43,6 +43,10 @@ constexpr std::array<Values, 6> kValueColumns{&MeasurementTable::RelativeCData,
                                               &MeasurementTable::MassSTELData,
                                               &MeasurementTable::RelativeIntegratedData,
                                               &MeasurementTable::MassIntegratedData};
+// The same columns of a sample that is written.
+constexpr std::array<double Sample::*, 6> kSampleValues{
+    &Sample::relativeC,          &Sample::massC,         &Sample::massTWA, &Sample::massSTEL,
+    &Sample::relativeIntegrated, &Sample::massIntegrated};
 
 // A line end inside a text would start a new line, a comma inside the time a new column.
 QString singleField(QString text, bool commaEndsIt)
@@ -69,11 +73,10 @@ QByteArray headerText(const RecoveryHeader& header)
     return text;
 }
 
-QByteArray sampleLine(const MeasurementTable& table, qint32 i)
+QByteArray sampleLine(const Sample& sample)
 {
-    const auto k = static_cast<std::size_t>(i);
-    QByteArray line = singleField(table.TimeData[k], true).toUtf8();
-    for (const Values column : kValueColumns) line += ',' + exactNumber((table.*column)[k]);
+    QByteArray line = singleField(sample.timeText, true).toUtf8();
+    for (const auto value : kSampleValues) line += ',' + exactNumber(sample.*value);
     return line + kLineEnd;
 }
 
@@ -180,12 +183,17 @@ bool RecoveryFile::start(const RecoveryHeader& header)
     return writeSynced(headerText(header));
 }
 
-bool RecoveryFile::append(const MeasurementTable& table, qint32 i)
+bool RecoveryFile::append(const Sample& sample)
 {
-    if (m_failed || !m_file.isOpen() || !holdsSample(table, i)) return false;
+    if (m_failed || !m_file.isOpen()) return false;
     // A file whose folder has gone still takes data, which no later start would ever find.
     if (!QFileInfo::exists(m_path)) return fail(QStringLiteral("the file or its folder was removed"));
-    return writeSynced(sampleLine(table, i));
+    return writeSynced(sampleLine(sample));
+}
+
+bool RecoveryFile::append(const MeasurementTable& table, qint32 i)
+{
+    return holdsSample(table, i) && append(SampleOf(table, i));
 }
 
 bool RecoveryFile::writeSynced(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ApplicationState.h"
+#include "measure/Sample.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -61,8 +62,10 @@ public:
 
     // Replaces any earlier file with one that holds the header, on disk when this returns true.
     bool start(const RecoveryHeader& header);
-    // Appends sample i of the table and waits until it is on disk. After a failure every later
+    // Appends the sample and waits until it is on disk. After a failure every later
     // call fails at once: the measurement must not stall on a disk that has stopped taking data.
+    bool append(const Sample& sample);
+    // The same for row i of a table (false for a row the table does not have).
     bool append(const MeasurementTable& table, qint32 i);
     void close();
     // Closes and deletes the file; true when no file is left.

@@ -21,7 +21,6 @@ RecoveryRecorder::RecoveryRecorder(LiveMeasurement& measurement, const Applicati
     : QObject(parent), m_measurement(measurement), m_state(state), m_platform(platform)
 {
     connect(&measurement, &LiveMeasurement::stateChanged, this, &RecoveryRecorder::onState);
-    connect(&measurement, &LiveMeasurement::sampleCompleted, this, [this](qint32 i, double) { onSample(i); });
 }
 
 void RecoveryRecorder::onState(LiveMeasurement::State state)
@@ -39,9 +38,9 @@ void RecoveryRecorder::onState(LiveMeasurement::State state)
     }
 }
 
-void RecoveryRecorder::onSample(qint32 i)
+void RecoveryRecorder::record(const Sample& sample)
 {
-    const MeasurementTable& table = m_state.Table;
+    const qint32 i = sample.number;
     if (i == 1) {
         // Until now the file of the measurement before stayed: its data were still on screen.
         m_file = std::make_unique<RecoveryFile>(RecoveryFile::PathIn(m_state.AppPath));
@@ -53,13 +52,13 @@ void RecoveryRecorder::onSample(qint32 i)
             m_file.reset();
             return;
         }
-        const RecoveryHeader header{m_measurement.counters().FirstSampleDateText, table.KFactorData[1], m_started};
+        const RecoveryHeader header{m_measurement.counters().FirstSampleDateText, sample.kFactorText, m_started};
         if (!m_file->start(header)) {
             reportFailure(QStringLiteral("cannot write"));
             return;
         }
     }
-    if (!m_file || m_file->append(table, i) || m_reported) return;
+    if (!m_file || m_file->append(sample) || m_reported) return;
     reportFailure(QStringLiteral("cannot write sample %1 to").arg(i));
 }
 

@@ -14,8 +14,8 @@ struct ApplicationState;
 struct Platform;
 
 // Keeps the recovery file of the live measurement: the first sample of a measurement replaces the
-// file of the one before, every sample is on disk once it is in the table, and the file is closed
-// when the measurement is over. It stays until the data are saved or let go (RemoveRecoveryFile).
+// file of the one before, every sample handed to record() is on disk when it returns, and the file is
+// closed when the measurement is over. It stays until the data are saved or let go (RemoveRecoveryFile).
 // A file that cannot be written never holds up the measurement; the user is told once per
 // measurement that it is not protected against a crash, and the log says why.
 class RecoveryRecorder final : public QObject {
@@ -24,9 +24,10 @@ public:
     RecoveryRecorder(LiveMeasurement& measurement, const ApplicationState& state, Platform& platform,
                      QObject* parent = nullptr);
 
+    void record(const Sample& sample);
+
 private:
     void onState(LiveMeasurement::State state);
-    void onSample(qint32 i);
     void reportFailure(const QString& what);
 
     LiveMeasurement& m_measurement;

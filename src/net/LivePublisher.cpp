@@ -25,7 +25,6 @@ LivePublisher::LivePublisher(LiveMeasurement& measurement, const ApplicationStat
     : QObject(parent), m_measurement(measurement), m_state(state), m_platform(platform)
 {
     connect(&measurement, &LiveMeasurement::stateChanged, this, &LivePublisher::onState);
-    connect(&measurement, &LiveMeasurement::sampleCompleted, this, &LivePublisher::onSample);
     connect(&measurement, &LiveMeasurement::alarmImagesChanged, this, &LivePublisher::onAlarmImages);
 }
 
@@ -127,10 +126,10 @@ void LivePublisher::onState(LiveMeasurement::State state)
     }
 }
 
-void LivePublisher::onSample(qint32 i, double sampleClock)
+void LivePublisher::publish(const Sample& sample)
 {
     if (!m_publisher) return;
-    post(SampleCopy(m_state.Table, i, sampleClock, FlagsOf(m_measurement.alarmImages()), m_started));
+    post(SampleCopy(sample, m_started));
 }
 
 void LivePublisher::onAlarmImages(const AlarmImages& images)

@@ -17,8 +17,8 @@ struct ApplicationState;
 struct Platform;
 
 // Publishes the live measurement to the MQTT broker of the network settings: a copy of every
-// sample as it is added, the alarm changes, the start and end of a measurement, and the station's
-// status. It only follows the measurement's signals and hands copies to the publisher, whose
+// sample handed to publish(), the alarm changes, the start and end of a measurement, and the station's
+// status. It follows the measurement's signals for the rest and hands copies to the publisher, whose
 // client runs on threads of its own, so a slow or absent broker never holds up the measurement.
 // With publishing off nothing of this runs.
 class LivePublisher final : public QObject {
@@ -31,6 +31,8 @@ public:
     // Reads Network.ini and the password file of the application folder and applies them.
     void reload();
     void apply(const NetworkSettings& settings, const PasswordRead& password);
+
+    void publish(const Sample& sample);
 
     bool publishing() const { return m_publisher != nullptr; }
     QString station() const { return m_station; }
@@ -45,7 +47,6 @@ signals:
 
 private:
     void onState(LiveMeasurement::State state);
-    void onSample(qint32 i, double sampleClock);
     void onAlarmImages(const AlarmImages& images);
     void onLinkChanged();
     void post(Outgoing message);

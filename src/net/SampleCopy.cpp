@@ -1,6 +1,6 @@
 #include "net/SampleCopy.h"
 
-#include "common/ApplicationState.h"
+#include "measure/Sample.h"
 #include "platform/LocaleSource.h"
 
 namespace tarvelo {
@@ -15,23 +15,21 @@ double NumberOf(const QString& text)
 
 }  // namespace
 
-SampleMessage SampleCopy(const MeasurementTable& table, qint32 i, double sampleClock, const AlarmFlags& alarms,
-                         const QDateTime& measurementStart)
+SampleMessage SampleCopy(const Sample& sample, const QDateTime& measurementStart)
 {
-    const auto k = static_cast<size_t>(i);
-    SampleMessage sample;
-    sample.measurementStart = measurementStart;
-    sample.number = i;
-    sample.time = FromDayNumber(sampleClock);
-    sample.cpm = table.RelativeCData[k];
-    sample.mass = table.MassCData[k];
-    sample.twa = table.MassTWAData[k];
-    sample.stel = table.MassSTELData[k];
-    sample.cpmIntegrated = table.RelativeIntegratedData[k];
-    sample.massIntegrated = table.MassIntegratedData[k];
-    sample.kFactor = NumberOf(table.KFactorData[k]);
-    sample.alarms = alarms;
-    return sample;
+    SampleMessage message;
+    message.measurementStart = measurementStart;
+    message.number = sample.number;
+    message.time = FromDayNumber(sample.clock);
+    message.cpm = sample.relativeC;
+    message.mass = sample.massC;
+    message.twa = sample.massTWA;
+    message.stel = sample.massSTEL;
+    message.cpmIntegrated = sample.relativeIntegrated;
+    message.massIntegrated = sample.massIntegrated;
+    message.kFactor = NumberOf(sample.kFactorText);
+    message.alarms = {sample.alarms.Image1, sample.alarms.Image2, sample.alarms.Image3};
+    return message;
 }
 
 }  // namespace tarvelo

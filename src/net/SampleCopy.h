@@ -4,11 +4,10 @@
 
 namespace tarvelo {
 
-struct MeasurementTable;
+struct Sample;
 
-// The copy of sample i that goes to the broker: the table's numbers, the time from the sample's
-// full timestamp, the K-factor read as a number. No text of the record is taken over.
-SampleMessage SampleCopy(const MeasurementTable& table, qint32 i, double sampleClock, const AlarmFlags& alarms,
-                         const QDateTime& measurementStart);
+// The copy of a sample that goes to the broker: its numbers and alarms, the time from its full
+// timestamp, the K-factor read as a number. No text of the record is taken over.
+SampleMessage SampleCopy(const Sample& sample, const QDateTime& measurementStart);
 
 }  // namespace tarvelo

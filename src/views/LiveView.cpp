@@ -62,22 +62,20 @@ void LiveView::applyLeftAxisStartScale()
     if (const auto range = LeftAxisStartScale(ModeOf(m_state))) m_chart.setLeftAxis(range->minimum, range->maximum);
 }
 
-void LiveView::showSample(qint32 i, double x, qint16 timeDigits)
+void LiveView::showSample(const Sample& sample, qint16 timeDigits)
 {
     m_chart.beginUpdate();
-    updateTimeAxis(i, x, timeDigits);
-    const auto index = static_cast<std::size_t>(i);
-    const MeasurementTable& table = m_state.Table;
+    updateTimeAxis(sample.number, sample.clock, timeDigits);
     const ChartMode mode = ModeOf(m_state);
     if (mode == ChartMode::Relative) {
-        if (IsSet(m_state.RelativeCFlg)) AddLinePoint(kRelativeSeries, table.RelativeCData[index]);
+        if (IsSet(m_state.RelativeCFlg)) AddLinePoint(kRelativeSeries, sample.relativeC);
         if (IsSet(m_state.RelativeIntegratedFlg))
-            AddBarPoint(kRelativeIntegratedSeries, x, table.RelativeIntegratedData[index]);
+            AddBarPoint(kRelativeIntegratedSeries, sample.clock, sample.relativeIntegrated);
     } else if (mode == ChartMode::Mass) {
-        if (IsSet(m_state.MassTWAFlg)) AddLinePoint(kTwaSeries, table.MassTWAData[index]);
-        if (IsSet(m_state.MassSTELFlg)) AddLinePoint(kStelSeries, table.MassSTELData[index]);
-        if (IsSet(m_state.MassCFlg)) AddLinePoint(kMassSeries, table.MassCData[index]);
-        if (IsSet(m_state.MassIntegratedFlg)) AddLinePoint(kMassIntegratedSeries, table.MassIntegratedData[index]);
+        if (IsSet(m_state.MassTWAFlg)) AddLinePoint(kTwaSeries, sample.massTWA);
+        if (IsSet(m_state.MassSTELFlg)) AddLinePoint(kStelSeries, sample.massSTEL);
+        if (IsSet(m_state.MassCFlg)) AddLinePoint(kMassSeries, sample.massC);
+        if (IsSet(m_state.MassIntegratedFlg)) AddLinePoint(kMassIntegratedSeries, sample.massIntegrated);
     }
     if (const auto shrink = IntegratedViewRescale(m_integratedViewState, mode, m_chart.leftMaximum())) {
         m_chart.setLeftAxisMaximum(shrink->maximum);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/ChartRules.h"
+#include "measure/Sample.h"
 
 #include <QObject>
 
@@ -44,9 +45,9 @@ public:
     void prepareSeries(std::initializer_list<int> series = {0, 1, 2, 3, 4, 5});
     void applyLeftAxisStartScale();
 
-    // Everything the chart does for sample i at full timestamp x: the time axis, the points of
-    // the shown series and the integrated-view rescale, redrawn once.
-    void showSample(qint32 i, double x, qint16 timeDigits);
+    // Everything the chart does for a sample: the time axis, the points of the shown series and the
+    // integrated-view rescale, redrawn once.
+    void showSample(const Sample& sample, qint16 timeDigits);
     void updateTimeAxis(qint32 i, double x, qint16 timeDigits);
     // Line point of the sample being shown; sample 1 replaces the placeholder.
     void AddLinePoint(int k, double v);

@@ -95,14 +95,16 @@ TEST_F(FrmMenuTest, MeasurementLocksTheWindowAndFillsChartAndTable)
 {
     std::vector<std::pair<const char*, bool>> whileMeasuring;
     std::vector<std::pair<const char*, bool>> availableWhileMeasuring;
-    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(), [&](qint32 i, double) {
-        if (i != 1) return;
-        whileMeasuring = lockedControls();
-        for (const char* name :
-             {"Save", "Print", "Help", "MenuOption", "MenuVersion", "MenuExit", "Command2", "Check1"})
-            availableWhileMeasuring.emplace_back(
-                name, window->findChild<QObject*>(QLatin1String(name))->property("enabled").toBool());
-    });
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(),
+                     [&](const Sample& sample) {
+                         const qint32 i = sample.number;
+                         if (i != 1) return;
+                         whileMeasuring = lockedControls();
+                         for (const char* name :
+                              {"Save", "Print", "Help", "MenuOption", "MenuVersion", "MenuExit", "Command2", "Check1"})
+                             availableWhileMeasuring.emplace_back(
+                                 name, window->findChild<QObject*>(QLatin1String(name))->property("enabled").toBool());
+                     });
     button("Command1")->click();
     EXPECT_EQ(button("Command1")->text().toStdString(), "Measure End");
     EXPECT_TRUE(action("MenuMeasureEnd")->isEnabled());

@@ -99,7 +99,8 @@ TEST_F(LongRunTest, EverySampleOfTheLongestMeasurementSurvivesSaveAndReopenWhile
 
     double settled = 0;
     double highest = 0;
-    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, [&](qint32 i, double) {
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, [&](const Sample& sample) {
+        const qint32 i = sample.number;
         env.clock.advanceSeconds(1);
         if (i % kMemoryEverySamples != 0) return;
         const double now = ResidentMegabytes();

@@ -62,7 +62,7 @@ public:
         QMetaObject::Connection watch;
         if (onSample)
             watch = QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted,
-                                     [&](qint32 i, double) { onSample(i); });
+                                     [&](const Sample& sample) { onSample(sample.number); });
         measure(6);
         QObject::disconnect(watch);
         // The message comes once the cycle has gone on.
@@ -84,7 +84,8 @@ public:
 TEST_F(RecoveryTest, EverySampleIsOnDiskOnceItIsInTheTableAndStaysAfterTheEnd)
 {
     std::vector<std::optional<qint32>> seen;
-    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, [&](qint32 i, double) {
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, [&](const Sample& sample) {
+        const qint32 i = sample.number;
         const RecoveryFile::ReadResult read = RecoveryFile(recoveryPath()).read();
         seen.push_back(read.measurement ? std::optional(read.measurement->table.DataCount) : std::nullopt);
         if (read.measurement) {

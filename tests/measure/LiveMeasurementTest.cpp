@@ -66,7 +66,8 @@ protected:
         s.RsFlow = 1;
         // Ten milliseconds stand for a second, so the 1 s interval does not cost the test seconds.
         live.setTimeBaseForTesting(10);
-        QObject::connect(&live, &LiveMeasurement::sampleCompleted, [this](qint32 i, double) { completed << i; });
+        QObject::connect(&live, &LiveMeasurement::sampleCompleted,
+                         [this](const Sample& sample) { completed << sample.number; });
         QObject::connect(&live, &LiveMeasurement::finished, [this] { ++finishedCount; });
     }
 
@@ -126,8 +127,9 @@ TEST_F(LiveMeasurementTest, SampleAfterMidnightIsDatedOnTheNextDay)
 {
     env.clock.set(QDateTime(QDate(2025, 5, 17), QTime(23, 59, 58)));
     std::vector<double> clocks;
-    QObject::connect(&live, &LiveMeasurement::sampleCompleted, [&](qint32 i, double clock) {
-        clocks.push_back(clock);
+    QObject::connect(&live, &LiveMeasurement::sampleCompleted, [&](const Sample& sample) {
+        const qint32 i = sample.number;
+        clocks.push_back(sample.clock);
         if (i == 2) env.clock.set(QDateTime(QDate(2025, 5, 18), QTime(0, 0, 1)));
     });
     env.state.MeasureNumber = 3;
@@ -136,6 +138,41 @@ TEST_F(LiveMeasurementTest, SampleAfterMidnightIsDatedOnTheNextDay)
     EXPECT_EQ(live.counters().StartDateText.toStdString(), "2025/05/18");
     ASSERT_EQ(clocks.size(), 3u);
     EXPECT_NEAR(clocks[2] - clocks[1], 3.0 / 86400, 1e-9) << "23:59:58 to 00:00:01 is three seconds, not a day back";
+    EXPECT_DOUBLE_EQ(live.sampleClock(1), clocks[0]) << "a sample taken before midnight keeps its own day";
+}
+
+TEST_F(LiveMeasurementTest, ASampleTravelsWithItsRowItsAlarmsAndTheComputersClockAtItsArrival)
+{
+    env.clock.set(QDateTime(QDate(2025, 5, 17), QTime(14, 5, 7)));
+    std::vector<Sample> samples;
+    std::vector<QDateTime> arrivals;
+    QObject::connect(&live, &LiveMeasurement::sampleCompleted, [&](const Sample& sample) {
+        samples.push_back(sample);
+        arrivals.push_back(env.clock.now());
+        env.clock.advanceSeconds(1);
+    });
+    env.state.MeasureNumber = 2;
+    env.state.C_Alarm = env.state.STEL_Alarm = env.state.TWA_Alarm = 0.001;
+    live.start();
+    ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }));
+    ASSERT_EQ(samples.size(), 2u);
+    const MeasurementTable& table = env.state.Table;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const Sample& sample = samples[k];
+        const std::size_t row = k + 1;
+        EXPECT_EQ(sample.number, static_cast<qint32>(row));
+        EXPECT_EQ(sample.timeText, table.TimeData[row]);
+        EXPECT_EQ(sample.massC, table.MassCData[row]);
+        EXPECT_EQ(sample.massTWA, table.MassTWAData[row]);
+        EXPECT_EQ(sample.massSTEL, table.MassSTELData[row]);
+        EXPECT_EQ(sample.massIntegrated, table.MassIntegratedData[row]);
+        EXPECT_EQ(sample.relativeC, table.RelativeCData[row]);
+        EXPECT_EQ(sample.relativeIntegrated, table.RelativeIntegratedData[row]);
+        EXPECT_EQ(sample.kFactorText, table.KFactorData[row]);
+        EXPECT_EQ(sample.clock, live.sampleClock(sample.number));
+        EXPECT_EQ(sample.received, arrivals[k]);
+    }
+    EXPECT_TRUE(samples.back().alarms.Image3) << "the ceiling alarm of 0.001 mg/m3 is up once the sample is in";
 }
 
 struct StartCheckCase {

@@ -1,5 +1,6 @@
 #include "common/ApplicationState.h"
 #include "measure/DataRecord.h"
+#include "measure/Sample.h"
 #include "net/Payloads.h"
 #include "net/SampleCopy.h"
 #include "platform/LocaleSource.h"
@@ -33,8 +34,10 @@ TEST(Payloads, ASampleCarriesEveryFieldOfTheTable)
     table.MassTWAData[2] = 1.0;
     table.MassSTELData[2] = 0.9;
     const double clock = ToDayNumber(QDateTime(QDate(2026, 12, 18), QTime(21, 5, 31)));
-    const Publication sent = Format(SampleCopy(table, 2, clock, {true, false, true}, kStart), QStringLiteral("tarvelo"),
-                                    QStringLiteral("lab-COM1"));
+    Sample sample = SampleOf(table, 2);
+    sample.clock = clock;
+    sample.alarms = {true, false, true};
+    const Publication sent = Format(SampleCopy(sample, kStart), QStringLiteral("tarvelo"), QStringLiteral("lab-COM1"));
     EXPECT_EQ(sent.topic, "tarvelo/lab-COM1/sample");
     EXPECT_EQ(sent.qos, 1);
     EXPECT_FALSE(sent.retain);
@@ -61,8 +64,10 @@ TEST(Payloads, QuotesBracesAndSlashesOfARecordReachNeitherTopicNorPayload)
     MeasurementTable table;
     table.Allocate(1);
     ParseDataRecord(table, QStringLiteral("12:00\"},{\"x\":\"/#;0000003;001.234;1.2\"}/+#\r\n"), 1);
+    Sample sample = SampleOf(table, 1);
+    sample.clock = 46000.5;
     const Publication sent =
-        Format(SampleCopy(table, 1, 46000.5, {}, kStart), QStringLiteral("tarvelo"), QStringLiteral("st\"{a}tion"));
+        Format(SampleCopy(sample, kStart), QStringLiteral("tarvelo"), QStringLiteral("st\"{a}tion"));
     EXPECT_EQ(sent.topic, "tarvelo/st\"{a}tion/sample");
     const QJsonObject json = JsonOf(sent);
     const QStringList keys{"alarms",           "cpm",    "cpm_integrated", "k_factor",   "measurement", "mg_m3",

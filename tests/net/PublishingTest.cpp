@@ -136,10 +136,12 @@ TEST_F(PublishingTest, ABrokerStoppedAfterSampleTenAndBackAfterTwentyLosesNothin
     publishTo(settingsFor(broker.port()));
     ASSERT_TRUE(WaitUntil([&] { return linkIs(LinkState::Connected); }));
     bool restarted = false;
-    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(), [&](qint32 i) {
-        if (i == 10) broker.stop();
-        if (i == 20) restarted = broker.start();
-    });
+    QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(),
+                     [&](const Sample& sample) {
+                         const qint32 i = sample.number;
+                         if (i == 10) broker.stop();
+                         if (i == 20) restarted = broker.start();
+                     });
     measure(30);
     EXPECT_TRUE(restarted) << broker.failure().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return DistinctSamples(subscriber.on(kSampleTopic)).size() == 30; }, 30000))

@@ -38,7 +38,9 @@ protected:
         t.RelativeCData[k] = relative;
         t.MassCData[k] = t.MassTWAData[k] = t.MassSTELData[k] = t.MassIntegratedData[k] = mass;
         t.RelativeIntegratedData[k] = relativeSum;
-        view.showSample(i, At(10, 0, 0) + (i - 1) * 10.0 / 86400, kTenSecondDigits);
+        Sample drawn = SampleOf(t, i);
+        drawn.clock = At(10, 0, 0) + (i - 1) * 10.0 / 86400;
+        view.showSample(drawn, kTenSecondDigits);
     }
 
     void relativeMode()
