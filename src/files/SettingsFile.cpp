@@ -30,8 +30,8 @@ enum class Form {
     FlowControl,  // 16-bit integer; loading pins it to 3 (RTS/CTS)
 };
 
-using Member =
-    std::variant<std::monostate, QString ApplicationState::*, double ApplicationState::*, qint16 ApplicationState::*>;
+using Member = std::variant<std::monostate, QString ApplicationState::*, double ApplicationState::*,
+                            qint16 ApplicationState::*, Flag ApplicationState::*>;
 
 struct SettingsLine {
     const char* text;  // the literal line, or the key with its "="
@@ -119,7 +119,7 @@ QString valueText(const ApplicationState& state, const SettingsLine& line)
         case Form::FlowControl:
             return InvariantNumberForm(state.*std::get<qint16 S::*>(line.member));
         case Form::Flag:
-            return state.*std::get<qint16 S::*>(line.member) != kFalse ? kTrueText : kFalseText;
+            return state.*std::get<Flag S::*>(line.member) ? kTrueText : kFalseText;
     }
     return {};
 }
@@ -159,7 +159,7 @@ bool assign(ApplicationState& state, const SettingsLine& line, const QString& va
             return true;
         }
         case Form::Flag:
-            state.*std::get<qint16 S::*>(line.member) = value == kTrueText ? kTrue : kFalse;
+            state.*std::get<Flag S::*>(line.member) = value == kTrueText;
             return true;
     }
     return true;

@@ -146,13 +146,13 @@ TEST(DefaultData, DataFolderIsTheDocumentsFolderOrElseHome)
 
 struct Field {
     const char* name;
-    std::variant<QString S::*, double S::*, qint16 S::*> member;
-    std::variant<QString, double, qint16> value;
+    std::variant<QString S::*, double S::*, qint16 S::*, Flag S::*> member;
+    std::variant<QString, double, qint16, Flag> value;
 };
 
 // A value for every persisted variable, none of them its default or zero.
 const Field kFields[] = {
-    {"ProgMode", &S::ProgMode, qint16(kFalse)},
+    {"ProgMode", &S::ProgMode, kFalse},
     {"DefaultFolder", &S::DefaultFolder, QStringLiteral("C:\\Daten Müller\\測定 2025 ")},
     {"RsPort", &S::RsPort, QStringLiteral("COM15")},
     {"RsSpeed", &S::RsSpeed, QStringLiteral("38400")},
@@ -180,15 +180,15 @@ const Field kFields[] = {
     {"TWA_Alarm", &S::TWA_Alarm, 0.001},
     {"STEL_Alarm", &S::STEL_Alarm, 1e-12},
     {"C_Alarm", &S::C_Alarm, 123456789012345.0},
-    {"RelativeCFlg", &S::RelativeCFlg, qint16(kTrue)},
-    {"RelativeIntegratedFlg", &S::RelativeIntegratedFlg, qint16(kTrue)},
-    {"MassCFlg", &S::MassCFlg, qint16(kFalse)},
-    {"MassIntegratedFlg", &S::MassIntegratedFlg, qint16(kFalse)},
-    {"MassTWAFlg", &S::MassTWAFlg, qint16(kTrue)},
-    {"MassSTELFlg", &S::MassSTELFlg, qint16(kFalse)},
-    {"AlarmCFlg", &S::AlarmCFlg, qint16(kTrue)},
-    {"AlarmTWAFlg", &S::AlarmTWAFlg, qint16(kFalse)},
-    {"AlarmSTELFlg", &S::AlarmSTELFlg, qint16(kTrue)},
+    {"RelativeCFlg", &S::RelativeCFlg, kTrue},
+    {"RelativeIntegratedFlg", &S::RelativeIntegratedFlg, kTrue},
+    {"MassCFlg", &S::MassCFlg, kFalse},
+    {"MassIntegratedFlg", &S::MassIntegratedFlg, kFalse},
+    {"MassTWAFlg", &S::MassTWAFlg, kTrue},
+    {"MassSTELFlg", &S::MassSTELFlg, kFalse},
+    {"AlarmCFlg", &S::AlarmCFlg, kTrue},
+    {"AlarmTWAFlg", &S::AlarmTWAFlg, kFalse},
+    {"AlarmSTELFlg", &S::AlarmSTELFlg, kTrue},
 };
 
 TEST(SettingsFile, EveryVariableSurvivesSaveAndLoad)
