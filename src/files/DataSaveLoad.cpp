@@ -461,7 +461,7 @@ bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTabl
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)
 {
-    return reportOutcome(state, platform, path, readDataFile(state, path));
+    return TakeDataFile(state, platform, ReadDataFile(path));
 }
 
 DataFileContents ReadDataFile(const QString& path)
@@ -479,10 +479,17 @@ DataFileContents ReadDataFile(const QString& path)
 
 bool TakeDataFile(ApplicationState& state, Platform& platform, DataFileContents contents)
 {
-    state.Table = std::move(contents.table);
-    state.LoadedDataDate = std::move(contents.date);
-    state.LoadedKFactorLine = std::move(contents.kFactorLine);
-    state.LoadedDataColumns = contents.columns;
+    // A read that ended before the count line sized the table leaves the table as it was; the date
+    // line is taken once it was read.
+    const bool sized = contents.table.Capacity() >= 0;
+    if (sized || !contents.date.isEmpty()) state.LoadedDataDate = std::move(contents.date);
+    if (sized) {
+        // The K-factor texts are not in a data file: those of the live measurement stay.
+        contents.table.KFactorData = std::move(state.Table.KFactorData);
+        state.Table = std::move(contents.table);
+        state.LoadedKFactorLine = std::move(contents.kFactorLine);
+        state.LoadedDataColumns = contents.columns;
+    }
     return reportOutcome(state, platform, contents.path, contents.failure);
 }
 

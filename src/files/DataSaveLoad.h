@@ -66,8 +66,9 @@ struct DataFileContents {
     qint16 columns = 7;
 };
 DataFileContents ReadDataFile(const QString& path);
-// Puts what was read into a state that holds no data yet, as LoadDataFile would have, and shows the
-// message of a failed read. True when every announced sample was read.
+// Puts what was read into the state and shows the message of a failed read, which is all LoadDataFile
+// does after reading: the window's Open and a render take a data file the same way. True when every
+// announced sample was read.
 bool TakeDataFile(ApplicationState& state, Platform& platform, DataFileContents contents);
 
 // Whether a file of that many columns holds the values of the array: a readout's five columns have

@@ -149,7 +149,7 @@ TEST_F(FrmMenuTest, ANewMeasurementShowsItsFirstRows)
 
     std::vector<int> firstVisible;
     QObject::connect(&window->measurement(), &LiveMeasurement::sampleCompleted, window.get(),
-                     [&](qint32, double) { firstVisible.push_back(grid->firstVisibleRow()); });
+                     [&](const Sample&) { firstVisible.push_back(grid->firstVisibleRow()); });
     env.messages.answerNext(MsgAnswer::No);
     measure(100);
     EXPECT_EQ(env.messages.takeTexts(), QStringList{kSaveQuestion});
