@@ -5,6 +5,7 @@
 #include "app/ChartExport.h"
 #include "files/DesktopSettings.h"
 #include "chart/Chart.h"
+#include "support/DataFileTexts.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -30,14 +31,12 @@ namespace {
 using test::WaitFor;
 
 // Three samples as the main window's Save writes them.
-const QByteArray kDataFile =
-    "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,3\r\nK Factor,0.0013\r\n"
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])\r\n"
-    "10:00:00,120,0.052,0.052,0.052,120,0.052\r\n"
-    "10:00:01,130,0.061,0.0565,0.0565,250,0.113\r\n"
-    "10:00:02,110,0.047,0.0533,0.0533,360,0.16\r\n";
+const QByteArray kDataFile = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,3\r\nK Factor,0.0013\r\n" +
+                             test::kSevenColumnTitles +
+                             "\r\n"
+                             "10:00:00,120,0.052,0.052,0.052,120,0.052\r\n"
+                             "10:00:01,130,0.061,0.0565,0.0565,250,0.113\r\n"
+                             "10:00:02,110,0.047,0.0533,0.0533,360,0.16\r\n";
 
 int CountColours(const QImage& image)
 {

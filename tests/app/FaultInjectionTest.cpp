@@ -7,6 +7,7 @@
 #include "instrument/RecordGrid.h"
 #include "views/LiveView.h"
 #include "measure/RecoveryFile.h"
+#include "support/DataFileTexts.h"
 #include "support/QtPrinters.h"
 #include "support/InstrumentPort.h"
 
@@ -25,7 +26,7 @@ namespace {
 using test::WaitFor;
 using State = LiveMeasurement::State;
 
-const QString kLinkError = QStringLiteral("RS232C ERROR.");
+const QString& kLinkError = test::kLinkErrorText;
 const QString kCompleted = QStringLiteral("It completed.");
 // The first of the simulator's stored records, 120 samples.
 const QString kFirstRecordFile = QStringLiteral("20250517 134500.csv");

@@ -4,6 +4,7 @@
 #include "measure/RecoveryFile.h"
 #include "chart/Chart.h"
 #include "platform/SystemLocaleSource.h"
+#include "support/DataFileTexts.h"
 #include "support/InstrumentPort.h"
 
 #include <QApplication>
@@ -20,17 +21,15 @@ using test::WaitFor;
 using State = LiveMeasurement::State;
 
 const QString kSaveQuestion = QStringLiteral("Data is not saved. Do you save?");
-const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+const QString& kSaveFailed = test::kSaveFailedText;
 constexpr double kSecond = 1.0 / 86400;
 
 // A data file as another measurement left it, with its own date and K-factor.
-const QByteArray kOtherFile =
-    "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,2\r\nK Factor,0.0015\r\n"
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])\r\n"
-    "10:00:00,3,0.3,0.3,0.3,3,0.3\r\n"
-    "10:00:01,4,0.1,0.2,0.2,7,0.4\r\n";
+const QByteArray kOtherFile = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,2\r\nK Factor,0.0015\r\n" +
+                              test::kSevenColumnTitles +
+                              "\r\n"
+                              "10:00:00,3,0.3,0.3,0.3,3,0.3\r\n"
+                              "10:00:01,4,0.1,0.2,0.2,7,0.4\r\n";
 
 // The save, open and exit journeys of the main window in debug mode, with the recovery file that
 // keeps an unsaved measurement.

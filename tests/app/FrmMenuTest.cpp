@@ -5,6 +5,7 @@
 #include "measure/MeasurementTableModel.h"
 #include "chart/Chart.h"
 #include "platform/LocaleSource.h"
+#include "support/DataFileTexts.h"
 #include "support/PdfPage.h"
 #include "widgets/Grid.h"
 
@@ -320,10 +321,8 @@ TEST_F(FrmMenuTest, OpenOfAFileThatFailsShowsOneMessageAndKeepsTheChart)
 TEST_F(FrmMenuTest, AFileLongerThanADayIsShownToItsLastSample)
 {
     constexpr int kSamples = 99999;
-    QByteArray file =
-        "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/17\r\nData,99999\r\nK Factor,0.0012\r\n"
-        "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration("
-        "Integrated Value[CPM]),Mass Concentration(Integrated Value[mg/m3])\r\n";
+    QByteArray file = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/17\r\nData,99999\r\nK Factor,0.0012\r\n" +
+                      test::kFiveColumnTitles + "\r\n";
     for (int i = 0; i < kSamples; ++i)
         file += QTime(8, 0).addSecs(i).toString(QStringLiteral("H:mm:ss")).toLatin1() + ",120,0.052,120,0.052\r\n";
     const QString path = env.path(QStringLiteral("long.csv"));

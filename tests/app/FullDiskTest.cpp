@@ -7,6 +7,7 @@
 #include "i18n/Language.h"
 #include "instrument/FrmTarveloSetting.h"
 #include "measure/RecoveryFile.h"
+#include "support/DataFileTexts.h"
 #include "support/CapturedLog.h"
 #include "support/FileSizeLimit.h"
 #include "support/ForbiddenFolder.h"
@@ -28,7 +29,7 @@ namespace {
 
 using test::WaitFor;
 
-const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+const QString& kSaveFailed = test::kSaveFailedText;
 // The system's word for a write past the file-size limit.
 const QString kFileTooLarge = QStringLiteral("File too large");
 

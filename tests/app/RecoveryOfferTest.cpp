@@ -4,6 +4,7 @@
 #include "app/FrmMenu.h"
 #include "app/StartUp.h"
 #include "measure/RecoveryFile.h"
+#include "support/DataFileTexts.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -35,24 +36,20 @@ const QByteArray kTwoSamples = kHeader +
                                "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
                                "0:00:00,4,0.1,0.2,0.2,7,0.4\r\n";
 // The date is the measurement's, not the day of the start-up that saves it.
-const QByteArray kDataFile =
-    "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\nData,2\r\nK Factor,0.0012\r\n"
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])\r\n"
-    "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
-    "0:00:00,4,0.1,0.2,0.2,7,0.4\r\n";
+const QByteArray kDataFile = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\nData,2\r\nK Factor,0.0012\r\n" +
+                             test::kSevenColumnTitles +
+                             "\r\n"
+                             "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
+                             "0:00:00,4,0.1,0.2,0.2,7,0.4\r\n";
 // The first sample of kTwoSamples, and a second line of which only four fields can be read.
 const QByteArray kDamagedAfterOne = kHeader +
                                     "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n"
                                     "0:00:00,4,0.1,0.2\r\n"
                                     "0:00:01,5,0.1,0.2,0.2,7,0.4\r\n";
-const QByteArray kOneSampleFile =
-    "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\nData,1\r\nK Factor,0.0012\r\n"
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])\r\n"
-    "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n";
+const QByteArray kOneSampleFile = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/16\r\nData,1\r\nK Factor,0.0012\r\n" +
+                                  test::kSevenColumnTitles +
+                                  "\r\n"
+                                  "23:59:59,3,0.3,0.3,0.3,3,0.3\r\n";
 
 // A measurement whose records carried no K-factor.
 QByteArray WithoutKFactor(QByteArray text)

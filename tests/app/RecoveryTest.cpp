@@ -3,6 +3,7 @@
 #include "session/RecoveryOffer.h"
 #include "files/DataSaveLoad.h"
 #include "measure/RecoveryFile.h"
+#include "support/DataFileTexts.h"
 #include "support/CapturedLog.h"
 #include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
@@ -22,7 +23,7 @@ using test::WaitFor;
 using State = LiveMeasurement::State;
 
 const QString kSaveQuestion = QStringLiteral("Data is not saved. Do you save?");
-const QString kSaveFailed = QStringLiteral("Data File can not create or save.");
+const QString& kSaveFailed = test::kSaveFailedText;
 const QString kOffer = QStringLiteral("The previous measurement was not saved. Do you save it now?");
 const QString kNotProtected = QStringLiteral(
     "The measurement goes on, but it is not protected against a crash: its data cannot be kept on disk while it runs. "

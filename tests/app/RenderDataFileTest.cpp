@@ -13,6 +13,7 @@
 #include "chart/Chart.h"
 #include "widgets/Grid.h"
 #include "i18n/StringTable.h"
+#include "support/DataFileTexts.h"
 #include "support/PdfPage.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -39,13 +40,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QByteArray kSevenTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])";
-const QByteArray kFiveTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])";
+const QByteArray& kSevenTitles = test::kSevenColumnTitles;
+const QByteArray& kFiveTitles = test::kFiveColumnTitles;
 
 // Three samples across midnight, as the main window's Save writes them.
 QByteArray SevenColumnFile(const QByteArray& date = "2019/05/10", const QByteArray& count = "3",

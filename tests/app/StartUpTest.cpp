@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "FrmMenuFixture.h"
+#include "support/DataFileTexts.h"
 #include "support/StaleLock.h"
 #include "app/FrmMenu.h"
 #include "dialogs/FrmLanguageSelect.h"
@@ -127,11 +128,10 @@ TEST_F(StartUpTest, FileOnTheCommandLineOpensAsADroppedOneDoes)
 {
     writeLanguageChoice("Language = 1\r\n");
     const QString data = env.path(QStringLiteral("run.csv"));
-    test::WriteAll(data,
-                   "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,2\r\nK Factor,0.0013\r\n"
-                   "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated "
-                   "Value[CPM]),Mass Concentration(Integrated Value[mg/m3])\r\n"
-                   "10:00:00,120,0.052,120,0.052\r\n10:00:01,130,0.061,250,0.113\r\n");
+    test::WriteAll(data, "Program Ver.,Tarvelo_Ver.2020\r\nDate,2019/05/10\r\nData,2\r\nK Factor,0.0013\r\n" +
+                             test::kFiveColumnTitles +
+                             "\r\n"
+                             "10:00:00,120,0.052,120,0.052\r\n10:00:01,130,0.061,250,0.113\r\n");
     options.fileToOpen = data;
     const auto session = StartUp(env.state, env.platform, options);
     ASSERT_TRUE(session);

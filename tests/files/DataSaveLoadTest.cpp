@@ -1,6 +1,7 @@
 #include "files/DataSaveLoad.h"
 #include "common/NumberText.h"
 
+#include "support/DataFileTexts.h"
 #include "support/QtPrinters.h"
 #include "UnwritableFolder.h"
 #include "support/TestEnvironment.h"
@@ -20,16 +21,9 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QByteArray kSevenTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])";
-const QByteArray kSixTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM])";
-const QByteArray kFiveTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])";
+const QByteArray& kSevenTitles = test::kSevenColumnTitles;
+const QByteArray& kSixTitles = test::kSixColumnTitles;
+const QByteArray& kFiveTitles = test::kFiveColumnTitles;
 
 const QByteArray kHeader = "Program Ver.,Tarvelo_Ver.2020\r\nDate,2025/05/17\r\n";
 

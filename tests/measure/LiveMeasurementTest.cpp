@@ -5,6 +5,7 @@
 #include "link/InstrumentLink.h"
 #include "measure/RandomSource.h"
 #include "platform/SerialPort.h"
+#include "support/DataFileTexts.h"
 #include "support/QtPrinters.h"
 #include "support/InstrumentPort.h"
 #include "support/TestEnvironment.h"
@@ -23,7 +24,7 @@ namespace {
 using test::ScriptedLine;
 using State = LiveMeasurement::State;
 
-const QString kLinkError = QStringLiteral("RS232C ERROR.");
+const QString& kLinkError = test::kLinkErrorText;
 
 class HalfwayRandom final : public RandomSource {
 public:
