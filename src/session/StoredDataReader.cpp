@@ -17,7 +17,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -243,7 +243,9 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::inventSamples(qint32 co
     MeasurementTable& table = m_state.Table;
     m_timer1.start(kTimer1DesignIntervalMs);
     for (qint32 j = 1; j <= count; ++j) {
-        co_await qCoro(&m_timer1, &QTimer::timeout);
+        // QCoro's own timer wait: qCoro(&timer, &QTimer::timeout) would read the signal's private
+        // tag argument, which a queued emission does not carry (QCoro 0.8 keeps it as a result).
+        co_await m_timer1;
         if (stopRequested()) {
             m_timer1.stop();
             co_return Outcome::Stopped;
