@@ -297,12 +297,14 @@ TEST(PublishingProcessTest, TheRetainedStatusSaysIdleAndTheLastWillOfflineAfterA
     settings.station = kStation;
     ASSERT_TRUE(WriteNetworkSettings(NetworkSettingsPath(appDir.path()), settings));
     WriteAll(appDir.filePath(QStringLiteral("Language.dat")), "Language = 1\r\n");
-    QDir(appDir.path()).mkpath(QStringLiteral("run"));
+    // Qt takes a runtime folder only when no one else may enter it (0700, as a temporary folder is
+    // made); any other mode falls back to the shared one, where another copy's lock stops this one.
+    QTemporaryDir runtimeDir;
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARVELO_APP_DIR"), appDir.path());
     // A lock of its own, so it starts beside any other copy.
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), appDir.filePath(QStringLiteral("run")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     app.setProcessEnvironment(environment);
     app.start(qEnvironmentVariable("TARVELO_BUILD_DIR") + QStringLiteral("/tarvelo"), {});
