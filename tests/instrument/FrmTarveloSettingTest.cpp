@@ -668,6 +668,9 @@ TEST_F(TarveloSettingWindow, ClockSendDuringAClockReadWaitsForIt)
         WaitUntil([&] { return simulator->received().contains(QStringLiteral("T2025;05;17;13;45;07")); }, kExchangeMs));
     clicker.stop();
     EXPECT_TRUE(clicked);
+    // The send ends as a good one does: the clock display runs again and nothing is shown.
+    EXPECT_TRUE(WaitUntil([&] { return !link.exchanges().isRunning(); }, kExchangeMs));
+    EXPECT_TRUE(control<QTimer>("Timer1")->isActive());
     EXPECT_EQ(env.messages.pending(), 0);
 }
 
