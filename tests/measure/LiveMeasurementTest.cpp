@@ -40,6 +40,9 @@ QByteArray Record(int second, double mass = 0.052)
         .toLatin1();
 }
 
+// The longest a failing line takes to end its measurement, with room for a slow build.
+constexpr int kLineFailureMs = 60000;
+
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -321,7 +324,9 @@ TEST_P(LiveMeasurementStreamTest, TakesRecordsAsTheLineDeliversThem)
     ASSERT_NO_FATAL_FAILURE(startMeasurement(c.samples));
     // Pieces of three bytes a few milliseconds apart: the end of a record is always behind its start.
     line.sendInPieces(c.stream, 3, 5);
-    ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }));
+    // A failing line ends only after the rest of its pieces and the quiet second of the "N" exchange:
+    // eleven seconds here, half as long again in the sanitizer build on a busy machine.
+    ASSERT_TRUE(WaitFor([this] { return finishedCount == 1; }, kLineFailureMs));
 
     QStringList records;
     for (qint32 i = 1; i <= env.state.Table.DataCount; ++i) records << live.counters().RecordTexts[i];
