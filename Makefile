@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run run-site test bench test-asan fuzz package clean
+.PHONY: deps configure build run run-site test bench test-asan test-tsan fuzz package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,7 +36,7 @@ test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
-# The sanitizer build is unoptimised, with line tables only (-g1): all that a sanitizer's report
+# The sanitizer builds are unoptimised, with line tables only (-g1): all that a sanitizer's report
 # needs to name each frame's file and line, at a seventh less compile time than full debug information.
 SANITIZER_BUILD_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTARVELO_WERROR=$(WERROR)
 
@@ -48,6 +48,18 @@ test-asan: deps
 	@cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The network tests built with ThreadSanitizer: the MQTT client's threads, the publisher's handover
+# between them and the window, the application killed beside a broker. CONTRIBUTING.md tells why
+# Qt's own calls are not watched (tests/sanitizer/tsan.supp) and why forks must not stop the run.
+TSAN_TESTS = tarvelo_net_tests tarvelo_publishing_tests
+test-tsan: deps
+	@cmake -S . -B build-tsan -G Ninja $(SANITIZER_BUILD_FLAGS) -DTARVELO_SANITIZE_THREAD=ON > /dev/null
+	@cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@for t in $(TSAN_TESTS); do \
+	  QT_QPA_PLATFORM=offscreen TARVELO_BUILD_DIR=$(CURDIR)/build-tsan \
+	  TSAN_OPTIONS="die_after_fork=0 suppressions=$(CURDIR)/tests/sanitizer/tsan.supp" \
+	  build-tsan/tests/net/$$t || exit 1; done
 
 # libFuzzer over every reader of outside input, FUZZ_SECONDS (60 by default) per target, all at once;
 # fails when one finds a crash. Findings are kept in build-fuzz/fuzz/artifacts/<target>/.
@@ -67,4 +79,4 @@ package:
 	@bash scripts/build-package.sh $(PACKAGE_BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-package
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-package
