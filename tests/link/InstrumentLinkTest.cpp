@@ -3,6 +3,7 @@
 #include "link/RS232C.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -237,6 +238,9 @@ TEST_F(LinkWaitTest, AnUnpluggedLineIsADeviceLossNotAHang)
     QCoro::waitFor(link.ConfirmInstrument());
     EXPECT_TRUE(errorLogEntries().isEmpty()) << "a lost line is no failed exchange";
 
+    // The device goes with the adapter: the path leads nowhere, not to the next line given its number.
+    const QString device = instrument->device();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo(device).isSymLink(); }, 5000)) << device.toStdString();
     EXPECT_FALSE(OpenPort(env.state, env.platform, port)) << "a lost device is opened afresh, and it is gone";
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("COM1 is not used.")});
 }

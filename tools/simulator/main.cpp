@@ -221,6 +221,9 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("link"))) {
         shownPath = parser.value(QStringLiteral("link"));
         if (!MakeLink(shownPath, line.slavePath())) return 1;
+        // A pulled adapter takes its device with it. A link left behind would lead to the next
+        // pseudo-terminal given the same number: another program's line, which opens.
+        QObject::connect(&line, &PtyLine::wentAway, [] { ::unlink(g_linkPath); });
     }
     if (parser.isSet(QStringLiteral("hold")) && !line.hold(&error)) {
         Fail(error);
