@@ -18,6 +18,7 @@ constexpr int kConnackBadCredentials = 4;
 constexpr int kConnackNotAuthorised = 5;
 // Beyond the keep-alive interval, which libmosquitto also gives a connection being set up.
 constexpr int kAttemptGraceSeconds = 5;
+constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
 void InitialiseLibrary()
 {
@@ -172,8 +173,10 @@ bool MqttClient::connectAndLoop()
         ++m_attempts;
     }
     if (broker.tls) {
-        const int rc =
-            mosquitto_tls_set(m_mosq, broker.caFile.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr);
+        // Without a certificate file of the user's, the system's own authorities.
+        const QByteArray caFile = broker.caFile.toUtf8();
+        const int rc = mosquitto_tls_set(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
+                                         caFile.isEmpty() ? kSystemCertificates : nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             changeLink(LinkState::Reconnecting, LinkProblem::CertificateRejected);
             return false;
@@ -289,7 +292,13 @@ void MqttClient::onPublish(mosquitto*, void* self, int mid)
 void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message)
 {
     auto* client = static_cast<MqttClient*>(self);
-    if (!client->m_handlers.received || !message->topic) return;
+    if (!message->topic) return;
+    const qsizetype limit = client->m_options.maxPayloadBytes;
+    if (limit > 0 && message->payloadlen > limit) {
+        if (client->m_handlers.oversized) client->m_handlers.oversized(QByteArray(message->topic), message->payloadlen);
+        return;
+    }
+    if (!client->m_handlers.received) return;
     client->m_handlers.received(QByteArray(message->topic),
                                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
 }

@@ -38,6 +38,9 @@ struct MqttOptions {
     // Backoff between connection attempts, growing from the first to the last.
     int firstRetrySeconds = 1;
     int lastRetrySeconds = 30;
+    // A message with a larger payload goes to the oversized handler, its payload not copied; 0
+    // takes every message.
+    qsizetype maxPayloadBytes = 0;
 };
 
 enum class LinkState { Connecting, Connected, Reconnecting };
@@ -49,6 +52,7 @@ struct MqttHandlers {
     std::function<void(LinkState, LinkProblem)> linkChanged;
     std::function<void(int mid)> acknowledged;
     std::function<void(const QByteArray& topic, const QByteArray& payload)> received;
+    std::function<void(const QByteArray& topic, qsizetype payloadBytes)> oversized;
     // After wake(), on a thread of the client's: work handed over by another thread.
     std::function<void()> woken;
 };

@@ -1,28 +1,53 @@
 #include "net/StationBoard.h"
 
+#include "net/TerminalText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace tarvelo {
 namespace {
 
-QString Number(const QJsonObject& sample, const char* key, int decimals)
+// No field the board shows is longer; a longer text is cut, so a station costs little however
+// large what it sends.
+constexpr qsizetype kMaxFieldChars = 40;
+constexpr qsizetype kMaxStatusBytes = 32;
+constexpr qsizetype kMaxAlarms = 8;
+
+QString Text(const QJsonObject& json, const char* key)
 {
-    const QJsonValue value = sample.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toDouble(), 'f', decimals) : QStringLiteral("-");
+    return json.value(QLatin1String(key)).toString().left(kMaxFieldChars);
 }
 
-QString Names(const QJsonArray& alarms)
+std::optional<double> Number(const QJsonObject& json, const char* key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+}
+
+QString Shown(const std::optional<double>& value, int decimals)
+{
+    return value ? QString::number(*value, 'f', decimals) : QStringLiteral("-");
+}
+
+QStringList AlarmNames(const QJsonObject& json)
 {
     QStringList names;
-    for (const QJsonValue& alarm : alarms) names << alarm.toString();
-    return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(' '));
+    const QJsonArray alarms = json.value(QLatin1String("alarms")).toArray();
+    for (qsizetype i = 0; i < alarms.size() && i < kMaxAlarms; ++i) names << alarms[i].toString().left(kMaxFieldChars);
+    return names;
+}
+
+QJsonValue JsonNumber(const std::optional<double>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue();
 }
 
 }  // namespace
 
-QString StationBoard::take(const QByteArray& topic, const QByteArray& payload)
+StationBoard::Taken StationBoard::take(const QByteArray& topic, const QByteArray& payload, qsizetype payloadBytes)
 {
+    if (payloadBytes < 0) payloadBytes = payload.size();
     // <prefix>/<station>/<channel>, the station being a single level.
     const QString text = QString::fromUtf8(topic);
     if (!text.startsWith(m_prefix + QLatin1Char('/'))) return {};
@@ -30,56 +55,88 @@ QString StationBoard::take(const QByteArray& topic, const QByteArray& payload)
     if (rest.size() != 2 || rest[0].isEmpty()) return {};
     const QString& name = rest[0];
     const QString& channel = rest[1];
-    if (channel == QLatin1String("status")) {
-        Station& station = m_stations[name];
-        station.status = QString::fromUtf8(payload.left(32));
-        return name;
-    }
-    const QJsonObject json = QJsonDocument::fromJson(payload).object();
-    if (json.isEmpty()) return {};
-    if (channel == QLatin1String("alarm")) {
-        m_stations[name].alarms = json.value(QLatin1String("alarms")).toArray();
-        return name;
-    }
-    if (channel != QLatin1String("sample")) return {};
-    Station& station = m_stations[name];
-    const QString measurement = json.value(QLatin1String("measurement")).toString();
-    const int number = json.value(QLatin1String("sample")).toInt();
-    if (measurement == station.measurement && number <= station.sample.value(QLatin1String("sample")).toInt())
+    if (channel != QLatin1String("status") && channel != QLatin1String("alarm") && channel != QLatin1String("sample"))
         return {};
-    station.measurement = measurement;
-    station.sample = json;
-    station.alarms = json.value(QLatin1String("alarms")).toArray();
-    return name;
+    if (payloadBytes > kMaxPayloadBytes || name.toUtf8().size() > kMaxStationNameBytes) return {Outcome::TooLarge, {}};
+    const auto known = m_stations.find(name);
+    if (known == m_stations.end() && m_stations.size() >= kMaxStations) return {Outcome::TooManyStations, {}};
+    Station station = known == m_stations.end() ? Station{} : known.value();
+    if (channel == QLatin1String("status")) {
+        station.status = QString::fromUtf8(payload.left(kMaxStatusBytes));
+    } else {
+        const QJsonObject json = QJsonDocument::fromJson(payload).object();
+        if (json.isEmpty()) return {};
+        if (channel == QLatin1String("alarm")) {
+            station.alarms = AlarmNames(json);
+        } else {
+            const QString measurement = Text(json, "measurement");
+            const int number = json.value(QLatin1String("sample")).toInt();
+            if (measurement == station.measurement && station.sample && number <= *station.sample) return {};
+            station.measurement = measurement;
+            station.sample = number;
+            station.time = Text(json, "time");
+            station.instrumentTime = Text(json, "instrument_time");
+            station.cpm = Number(json, "cpm");
+            station.mass = Number(json, "mg_m3");
+            station.twa = Number(json, "twa_mg_m3");
+            station.stel = Number(json, "stel_mg_m3");
+            station.alarms = AlarmNames(json);
+        }
+    }
+    station.line.clear();
+    m_stations.insert(name, station);
+    return {Outcome::Changed, name};
 }
 
-QStringList StationBoard::lines() const
+const QString& StationBoard::lineOf(const QString& name, const Station& s)
+{
+    if (!s.line.isEmpty()) return s.line;
+    // Joined piece by piece: a chain of arg() would fill a "%1" in a publisher's name too.
+    const QString time = s.time.mid(11, 8);
+    const QString line = name.leftJustified(20) + QStringLiteral("  ") +
+                         (s.status.isEmpty() ? QStringLiteral("?") : s.status).leftJustified(9) +
+                         QStringLiteral("  #") + QString::number(s.sample.value_or(0)).rightJustified(5) +
+                         QStringLiteral("  ") + (time.isEmpty() ? QStringLiteral("--:--:--") : time) +
+                         QStringLiteral("  CPM ") + Shown(s.cpm, 0).rightJustified(5) + QStringLiteral("  ") +
+                         Shown(s.mass, 3).rightJustified(7) + QStringLiteral(" mg/m3  TWA ") +
+                         Shown(s.twa, 3).rightJustified(7) + QStringLiteral("  STEL ") +
+                         Shown(s.stel, 3).rightJustified(7) + QStringLiteral("  alarms: ") +
+                         (s.alarms.isEmpty() ? QStringLiteral("none") : s.alarms.join(QLatin1Char(' ')));
+    s.line = TerminalSafe(line);
+    return s.line;
+}
+
+QString StationBoard::line(const QString& station) const
+{
+    const auto it = m_stations.find(station);
+    return it == m_stations.end() ? QString() : lineOf(it.key(), it.value());
+}
+
+QStringList StationBoard::lines(qsizetype first, qsizetype count) const
 {
     QStringList lines;
-    for (auto it = m_stations.cbegin(); it != m_stations.cend(); ++it) {
-        const Station& s = it.value();
-        const QString time = s.sample.value(QLatin1String("time")).toString().mid(11, 8);
-        lines << QStringLiteral("%1  %2  #%3  %4  CPM %5  %6 mg/m3  TWA %7  STEL %8  alarms: %9")
-                     .arg(it.key(), -20)
-                     .arg(s.status.isEmpty() ? QStringLiteral("?") : s.status, -9)
-                     .arg(s.sample.value(QLatin1String("sample")).toInt(), 5)
-                     .arg(time.isEmpty() ? QStringLiteral("--:--:--") : time)
-                     .arg(Number(s.sample, "cpm", 0), 5)
-                     .arg(Number(s.sample, "mg_m3", 3), 7)
-                     .arg(Number(s.sample, "twa_mg_m3", 3), 7)
-                     .arg(Number(s.sample, "stel_mg_m3", 3), 7)
-                     .arg(Names(s.alarms));
-    }
+    if (count < 0) count = m_stations.size();
+    auto it = m_stations.cbegin();
+    for (qsizetype i = 0; i < first && it != m_stations.cend(); ++i) ++it;
+    for (; it != m_stations.cend() && lines.size() < count; ++it) lines << lineOf(it.key(), it.value());
     return lines;
 }
 
 QJsonObject StationBoard::entry(const QString& station) const
 {
     const Station s = m_stations.value(station);
-    QJsonObject object = s.sample;
-    object.insert(QStringLiteral("station"), station);
-    object.insert(QStringLiteral("status"), s.status);
-    object.insert(QStringLiteral("alarms"), s.alarms);
+    QJsonObject object{{QStringLiteral("station"), station},
+                       {QStringLiteral("status"), s.status},
+                       {QStringLiteral("alarms"), QJsonArray::fromStringList(s.alarms)}};
+    if (!s.sample) return object;
+    object.insert(QStringLiteral("measurement"), s.measurement);
+    object.insert(QStringLiteral("sample"), *s.sample);
+    object.insert(QStringLiteral("time"), s.time);
+    if (!s.instrumentTime.isEmpty()) object.insert(QStringLiteral("instrument_time"), s.instrumentTime);
+    object.insert(QStringLiteral("cpm"), JsonNumber(s.cpm));
+    object.insert(QStringLiteral("mg_m3"), JsonNumber(s.mass));
+    object.insert(QStringLiteral("twa_mg_m3"), JsonNumber(s.twa));
+    object.insert(QStringLiteral("stel_mg_m3"), JsonNumber(s.stel));
     return object;
 }
 

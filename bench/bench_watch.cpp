@@ -1,0 +1,153 @@
+// tarvelo-watch on a terminal (a pseudo-terminal of 50 rows by 200 columns) while 1,000 stations
+// publish one sample a second each to a Mosquitto broker of our own: the share of one core it takes
+// and the bytes it writes to the terminal, over --seconds N (20 by default) after all stations are in.
+
+#include "support/BrokerProcess.h"
+
+#include "net/MqttClient.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace tarvelo;
+
+namespace {
+
+constexpr int kStations = 1000;
+constexpr int kTickMs = 10;
+constexpr int kStationsPerTick = kStations * kTickMs / 1000;
+constexpr double kCoreShareTarget = 1.0;    // per cent of one core
+constexpr double kOutputTargetKbPerS = 20;  // a 50 by 200 screen redrawn whole ten times a second is 100
+
+int Option(const QStringList& arguments, const char* name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(QLatin1String(name));
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
+}
+
+// User and system time of the process so far, in clock ticks.
+long long CpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which may hold blanks, in its parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+QByteArray SamplePayload(int station, int number)
+{
+    const QString now = QDateTime::currentDateTime().toOffsetFromUtc(0).toString(Qt::ISODate);
+    return QStringLiteral(R"({"schema":1,"station":"station-%1","measurement":"2027-01-04T09:00:00.000+00:00",)"
+                          R"("sample":%2,"time":"%3","cpm":%4,"mg_m3":0.0%5,"twa_mg_m3":0.051,"stel_mg_m3":0.047,)"
+                          R"("alarms":[]})")
+        .arg(station, 4, 10, QLatin1Char('0'))
+        .arg(number)
+        .arg(now)
+        .arg(100 + number % 50)
+        .arg(number % 90 + 10)
+        .toUtf8();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = Option(QCoreApplication::arguments(), "--seconds", 20);
+    test::BrokerProcess broker;
+    if (!broker.start()) {
+        std::printf(
+            "BENCH|tarvelo-watch, %d stations at one sample a second, share of one core|<= %g %%|no broker|MISSED\n",
+            kStations, kCoreShareTarget);
+        return 0;
+    }
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return 1;
+    const QByteArray slaveName = ::ptsname(master);
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = 200;
+    ::ioctl(master, TIOCSWINSZ, &size);
+    std::atomic<long long> written = 0;
+    std::thread reader([&] {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return;
+            written += n;
+        }
+    });
+
+    QProcess watcher;
+    watcher.setChildProcessModifier([slaveName] {
+        const int slave = ::open(slaveName.constData(), O_RDWR);
+        if (slave >= 0) ::dup2(slave, STDOUT_FILENO);
+    });
+    watcher.start(QStringLiteral(TARVELO_WATCH_EXECUTABLE),
+                  {QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(broker.port())});
+    if (!watcher.waitForStarted()) return 1;
+
+    MqttOptions options;
+    options.broker.host = QStringLiteral("127.0.0.1");
+    options.broker.port = broker.port();
+    options.clientId = QStringLiteral("bench-stations");
+    MqttClient stations(options, {});
+    stations.start();
+    int next = 0;
+    int round = 0;
+    QTimer publish;
+    QObject::connect(&publish, &QTimer::timeout, [&] {
+        for (int i = 0; i < kStationsPerTick; ++i) {
+            stations.publish({"tarvelo/station-" + QByteArray::number(next).rightJustified(4, '0') + "/sample",
+                              SamplePayload(next, round), 0, false});
+            if (++next == kStations) {
+                next = 0;
+                ++round;
+            }
+        }
+    });
+    publish.start(kTickMs);
+
+    // Three seconds for every station to come in once, then the figures.
+    long long ticksBefore = 0;
+    long long bytesBefore = 0;
+    QElapsedTimer clock;
+    QTimer::singleShot(3000, [&] {
+        ticksBefore = CpuTicks(watcher.processId());
+        bytesBefore = written;
+        clock.start();
+        QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    });
+    QCoreApplication::exec();
+    const double elapsedS = static_cast<double>(clock.elapsed()) / 1000;
+    const long long ticks = CpuTicks(watcher.processId()) - ticksBefore;
+    const double share = 100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsedS;
+    const double kbPerS = static_cast<double>(written - bytesBefore) / 1024 / elapsedS;
+    publish.stop();
+    watcher.terminate();
+    watcher.waitForFinished();
+    ::close(master);
+    reader.join();
+    std::printf("BENCH|tarvelo-watch, %d stations at one sample a second, share of one core|<= %g %%|%.2f %%|%s\n",
+                kStations, kCoreShareTarget, share, share <= kCoreShareTarget ? "ok" : "MISSED");
+    std::printf(
+        "BENCH|tarvelo-watch, %d stations at one sample a second, output to a 50x200 terminal|<= %g KB/s|"
+        "%.1f KB/s|%s\n",
+        kStations, kOutputTargetKbPerS, kbPerS, kbPerS <= kOutputTargetKbPerS ? "ok" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,180 @@
+// tarvelo-watch as its own process against publishers that mean harm: what they send reaches its
+// output only escaped, and neither its memory nor its output grows with what they send.
+#include "support/BrokerProcess.h"
+#include "support/TestSubscriber.h"
+
+#include "net/MqttClient.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace tarvelo::test {
+namespace {
+
+// A publisher that anyone on the broker could be.
+class Publisher {
+public:
+    explicit Publisher(quint16 port)
+    {
+        MqttOptions options;
+        options.broker.host = QStringLiteral("127.0.0.1");
+        options.broker.port = port;
+        options.clientId = QStringLiteral("hostile");
+        MqttHandlers handlers;
+        handlers.connected = [this] { m_connected = true; };
+        handlers.acknowledged = [this](int) { ++m_acknowledged; };
+        m_client = std::make_unique<MqttClient>(options, handlers);
+        m_client->start();
+    }
+    bool connect()
+    {
+        return WaitUntil([this] { return m_connected.load(); });
+    }
+    // QoS 1, so that every message is known to be with the broker before the test looks.
+    // Retained when the watcher may not have subscribed yet.
+    bool send(const QByteArray& topic, const QByteArray& payload, bool retain = false)
+    {
+        return m_client->publish({topic, payload, 1, retain}).has_value();
+    }
+    bool allTaken(int count, int timeoutMs = 60000)
+    {
+        return WaitUntil([&] { return m_acknowledged.load() >= count; }, timeoutMs);
+    }
+
+private:
+    std::atomic<bool> m_connected = false;
+    std::atomic<int> m_acknowledged = 0;
+    std::unique_ptr<MqttClient> m_client;
+};
+
+class Watcher {
+public:
+    Watcher(quint16 port, const QStringList& extra = {})
+    {
+        m_process.start(qEnvironmentVariable("TARVELO_BUILD_DIR") + QStringLiteral("/tarvelo-watch"),
+                        QStringList{QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(port)} + extra);
+    }
+    ~Watcher()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+    bool started() { return m_process.waitForStarted(); }
+    // Everything it wrote so far, once the text is among it.
+    bool waitForOutput(const QByteArray& text, int timeoutMs = 30000)
+    {
+        return WaitUntil(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                m_err += m_process.readAllStandardError();
+                return m_out.contains(text);
+            },
+            timeoutMs);
+    }
+    const QByteArray& out() const { return m_out; }
+    const QByteArray& err() const { return m_err; }
+    // The largest resident set the process has had, in KB.
+    qint64 peakKb() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return -1;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+// No escape, no other control character but the line end, no C1 control, no direction change.
+void ExpectNoTerminalControls(const QByteArray& output)
+{
+    const QString text = QString::fromUtf8(output);
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        ASSERT_FALSE((u < 0x20 && u != '\n') || (u >= 0x7f && u <= 0x9f) || (u >= 0x202a && u <= 0x202e))
+            << "U+" << std::hex << u << " in " << output.left(2000).constData();
+    }
+}
+
+class WatcherOutput : public testing::TestWithParam<QStringList> {};
+
+TEST_P(WatcherOutput, EscapeSequencesFromPublishersAreShownEscaped)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Watcher watcher(broker.port(), GetParam());
+    ASSERT_TRUE(watcher.started());
+    Publisher publisher(broker.port());
+    ASSERT_TRUE(publisher.connect());
+    // The terminal's title, its clipboard (OSC 52), a cleared screen, a C1 control sequence introducer
+    // (the client library sends no control character in a topic, but a direction change).
+    ASSERT_TRUE(publisher.send("tarvelo/evil/status", "\x1b]0;PWNED\x07", true));
+    ASSERT_TRUE(publisher.send("tarvelo/clip\xe2\x80\xae/status", "\x1b]52;c;cm0gLXJmIH4=\x07", true));
+    ASSERT_TRUE(publisher.send("tarvelo/evil/sample",
+                               R"({"measurement":"\u001b[31m","sample":1,"time":"2027-01-04T10:00:00\u009b2J",)"
+                               R"("mg_m3":0.1,"alarms":["\u202eAWT","\u001b]0;x\u0007"]})",
+                               true));
+    ASSERT_TRUE(publisher.send("tarvelo/zz-done/status", "idle", true));
+    ASSERT_TRUE(watcher.waitForOutput("zz-done")) << watcher.out().constData();
+    ExpectNoTerminalControls(watcher.out());
+    EXPECT_TRUE(watcher.out().contains(R"(\e]0;PWNED\x07)") || watcher.out().contains(R"(\\e]0;PWNED\\x07)") ||
+                watcher.out().contains(R"(\u001b]0;PWNED\u0007)"))
+        << watcher.out().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Watcher, WatcherOutput, testing::Values(QStringList{}, QStringList{"--json"}));
+
+TEST(Watcher, LargePayloadsAreLeftOutWithOneNoticeAndCostNoMemory)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Watcher watcher(broker.port());
+    ASSERT_TRUE(watcher.started());
+    Publisher publisher(broker.port());
+    ASSERT_TRUE(publisher.connect());
+    ASSERT_TRUE(publisher.send("tarvelo/zz-first/status", "idle", true));
+    ASSERT_TRUE(watcher.waitForOutput("zz-first"));
+    const QByteArray large(10 * 1024 * 1024, '\x1b');
+    constexpr int kStations = 50;
+    for (int i = 0; i < kStations; ++i)
+        ASSERT_TRUE(publisher.send("tarvelo/big-" + QByteArray::number(i) + "/status", large));
+    ASSERT_TRUE(publisher.send("tarvelo/zz-done/status", "idle"));
+    ASSERT_TRUE(publisher.allTaken(kStations + 2));
+    ASSERT_TRUE(watcher.waitForOutput("zz-done"));
+    EXPECT_FALSE(watcher.out().contains("big-"));
+    EXPECT_LT(watcher.out().size(), 4096);
+    EXPECT_EQ(watcher.err().count("above 64 KB"), 1) << watcher.err().constData();
+    // One payload at a time in libmosquitto's hands, nothing kept: far below the 10 MB times 50.
+    EXPECT_LT(watcher.peakKb(), 120 * 1024);
+}
+
+TEST(Watcher, StationsBeyondTheBoundAreLeftOutWithOneNotice)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Watcher watcher(broker.port());
+    ASSERT_TRUE(watcher.started());
+    Publisher publisher(broker.port());
+    ASSERT_TRUE(publisher.connect());
+    ASSERT_TRUE(publisher.send("tarvelo/s00000/status", "idle", true));
+    ASSERT_TRUE(watcher.waitForOutput("s00000"));
+    constexpr int kStations = 10000;
+    for (int i = 1; i < kStations; ++i)
+        ASSERT_TRUE(publisher.send("tarvelo/s" + QByteArray::number(i).rightJustified(5, '0') + "/status", "idle"));
+    // A station it knows, after all of them, tells that it has read them.
+    ASSERT_TRUE(publisher.send("tarvelo/s00000/status", "measuring"));
+    ASSERT_TRUE(publisher.allTaken(kStations + 1));
+    ASSERT_TRUE(watcher.waitForOutput("measuring"));
+    EXPECT_EQ(watcher.out().count('\n'), 2000 + 1);
+    EXPECT_EQ(watcher.err().count("more than 2000 stations"), 1) << watcher.err().constData();
+}
+
+}  // namespace
+}  // namespace tarvelo::test
