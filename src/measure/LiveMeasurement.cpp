@@ -16,10 +16,14 @@
 #include "platform/Platform.h"
 #include "platform/SerialPort.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 namespace tarvelo {
 namespace {
+
+Q_LOGGING_CATEGORY(lcLinkLoss, "tarvelo.link")
 
 // The sampling cycle waits until this much of the next record is on the line, so that reading it
 // one character at a time rarely finds nothing.
@@ -117,6 +121,7 @@ void LiveMeasurement::start()
     setState(State::Starting);
     emit pointerRequested(Pointer::Busy);
     m_counters.StopRequested = 0;
+    m_endReason = MeasurementEnd::Completed;
 
     const qint32 n = static_cast<qint32>(RoundHalfEven(s.MeasureNumber));
     if (n == 0) {
@@ -198,6 +203,7 @@ void LiveMeasurement::beginSampling()
 
 void LiveMeasurement::stop()
 {
+    if (!stopped()) m_endReason = MeasurementEnd::Stopped;
     m_counters.StopRequested = 1;
     stopTimers();
     emit pointerRequested(Pointer::Default);
@@ -212,6 +218,7 @@ void LiveMeasurement::stop()
 
 void LiveMeasurement::abandon()
 {
+    if (!stopped()) m_endReason = MeasurementEnd::SessionEnd;
     m_abandoned = true;
     m_counters.StopRequested = 1;
     stopTimers();
@@ -346,6 +353,14 @@ void LiveMeasurement::followMidnight()
 
 void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
 {
+    // RSErr.log holds the exchanges that ran out of reads, as it always did; every loss of the line
+    // is logged here, a failed port too.
+    qCInfo(lcLinkLoss).noquote() << "live measurement: the line to the instrument failed after sample"
+                                 << m_counters.CompletedSamples
+                                 << (log ? QStringLiteral("(%1 ran out of reads)").arg(log->commandName)
+                                         : QStringLiteral("(the port failed)"));
+    m_endReason = MeasurementEnd::LinkLost;
+    emit linkLost();
     if (log) m_link.WriteErrorLog(log->commandName, log->received, log->count);
     m_counters.StopRequested = 1;
     stopTimers();

@@ -4,6 +4,7 @@
 #include "measure/AlarmValueInput.h"
 #include "measure/Exposure.h"
 #include "measure/LiveMeasurementPlan.h"
+#include "measure/MeasurementEnd.h"
 #include "measure/Sample.h"
 
 #include <QDate>
@@ -75,6 +76,8 @@ public:
     const ExposureState& exposure() const { return m_exposure; }
     const AlarmImages& alarmImages() const { return m_images; }
     qint32 sampleCount() const { return m_sampleCount; }
+    // Why the last measurement ended, or why the running one is ending.
+    MeasurementEnd endReason() const { return m_endReason; }
     // The full timestamp of sample i as the chart and the alarm windows use it, taken when the
     // sample came in: a sample before midnight keeps its own day.
     double sampleClock(qint32 i) const;
@@ -102,6 +105,9 @@ signals:
     // broker and the views as the value it is.
     void sampleCompleted(const Sample& sample);
     void alarmImagesChanged(const AlarmImages& images);
+    // The line to the instrument has failed: the moment it is known, before anything is shown or
+    // sent, so that those who are told need not wait for the user.
+    void linkLost();
     // Back to idle after a measurement; DataPresent is 1.
     void finished();
 
@@ -157,6 +163,7 @@ private:
     std::optional<StartPlan> m_plan;
     qint16 m_stelWindowLength = 1;
     int m_msPerSecond = 1000;
+    MeasurementEnd m_endReason = MeasurementEnd::Completed;
 };
 
 }  // namespace tarvelo

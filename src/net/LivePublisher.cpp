@@ -26,6 +26,7 @@ LivePublisher::LivePublisher(LiveMeasurement& measurement, const ApplicationStat
 {
     connect(&measurement, &LiveMeasurement::stateChanged, this, &LivePublisher::onState);
     connect(&measurement, &LiveMeasurement::alarmImagesChanged, this, &LivePublisher::onAlarmImages);
+    connect(&measurement, &LiveMeasurement::linkLost, this, &LivePublisher::onLinkLost);
 }
 
 LivePublisher::~LivePublisher()
@@ -121,6 +122,7 @@ void LivePublisher::onState(LiveMeasurement::State state)
         end.measurementStart = m_started;
         end.time = now;
         end.samples = m_state.Table.DataCount;
+        end.reason = m_measurement.endReason();
         post(end);
         m_publisher->setStatus(StationStatus::Idle);
     }
@@ -139,6 +141,12 @@ void LivePublisher::onAlarmImages(const AlarmImages& images)
     if (now == m_alarms) return;
     post(AlarmMessage{m_started, m_state.Table.DataCount, m_platform.clock.now(), now, m_alarms});
     m_alarms = now;
+}
+
+void LivePublisher::onLinkLost()
+{
+    // At once, on the client's thread: a message box that waits for the user holds up nothing.
+    if (m_publisher && m_measuring) m_publisher->setStatus(StationStatus::LinkLost);
 }
 
 void LivePublisher::post(Outgoing message)

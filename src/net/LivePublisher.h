@@ -48,6 +48,7 @@ signals:
 private:
     void onState(LiveMeasurement::State state);
     void onAlarmImages(const AlarmImages& images);
+    void onLinkLost();
     void onLinkChanged();
     void post(Outgoing message);
 

@@ -21,6 +21,21 @@ QDateTime WithOffset(const QDateTime& time)
     return time.toOffsetFromUtc(time.offsetFromUtc());
 }
 
+QString ReasonName(MeasurementEnd reason)
+{
+    switch (reason) {
+        case MeasurementEnd::Completed:
+            return QStringLiteral("completed");
+        case MeasurementEnd::Stopped:
+            return QStringLiteral("stopped");
+        case MeasurementEnd::LinkLost:
+            return QStringLiteral("link_lost");
+        case MeasurementEnd::SessionEnd:
+            return QStringLiteral("session_end");
+    }
+    return {};
+}
+
 QByteArray Json(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -65,6 +80,7 @@ QByteArray PayloadOf(const MeasurementMessage& m, const QString& station)
     if (m.event == MeasurementMessage::Event::End) {
         object.insert(QStringLiteral("event"), QStringLiteral("end"));
         object.insert(QStringLiteral("samples"), m.samples);
+        object.insert(QStringLiteral("reason"), ReasonName(m.reason));
         return Json(object);
     }
     object.insert(QStringLiteral("event"), QStringLiteral("start"));
@@ -94,7 +110,7 @@ Publication Format(const Outgoing& message, const QString& prefix, const QString
 
 Publication StatusPublication(const QString& prefix, const QString& station, StationStatus status, int qos)
 {
-    static constexpr const char* kTexts[] = {"measuring", "idle", "offline"};
+    static constexpr const char* kTexts[] = {"measuring", "idle", "link_lost", "offline"};
     return {TopicOf(prefix, station, Channel::Status), kTexts[static_cast<int>(status)], qos, true};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/MeasurementEnd.h"
 #include "net/Topics.h"
 
 #include <QByteArray>
@@ -53,6 +54,7 @@ struct MeasurementMessage {
     int intervalSeconds = 0;
     qint32 count = 0;    // samples planned
     qint32 samples = 0;  // samples taken, at the end
+    MeasurementEnd reason = MeasurementEnd::Completed;
     double twaAlarm = 0;
     double stelAlarm = 0;
     double ceilingAlarm = 0;
@@ -70,8 +72,9 @@ struct Publication {
 
 Publication Format(const Outgoing& message, const QString& prefix, const QString& station);
 
-// The retained station status: "measuring", "idle", or "offline" (also the last will).
-enum class StationStatus { Measuring, Idle, Offline };
+// The retained station status: "measuring", "idle", "link_lost" (the line to the instrument failed
+// during a measurement, until it has ended), or "offline" (also the last will).
+enum class StationStatus { Measuring, Idle, LinkLost, Offline };
 // Updates go with QoS 0: one lost with a connection is put right by the status sent at every
 // connect, and none can come late, after a newer one, from a queue.
 Publication StatusPublication(const QString& prefix, const QString& station, StationStatus status, int qos = 0);

@@ -5,6 +5,7 @@
 #include "net/PasswordFile.h"
 #include "platform/LocaleSource.h"
 #include "support/BrokerProcess.h"
+#include "support/InstrumentPort.h"
 #include "support/TestSubscriber.h"
 
 #include <QFile>
@@ -159,6 +160,83 @@ TEST_F(PublishingTest, ABrokerStoppedAfterSampleTenAndBackAfterTwentyLosesNothin
         const auto link = window->publisher().snapshot();
         return link && link->state == LinkState::Connected && link->waitingSamples == 0;
     }));
+}
+
+// Each way a measurement can end is told in its end message, and the status is idle after it.
+struct EndCase {
+    const char* reason;
+    std::function<void(FrmMenuFixture&)> end;
+};
+
+class PublishedEnd : public PublishingTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(PublishedEnd, TheEndMessageSaysWhyTheMeasurementEnded)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    TestSubscriber subscriber(broker.port(), kPrefix);
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.subscribed(); }));
+    publishTo(settingsFor(broker.port()));
+    ASSERT_TRUE(WaitUntil([&] { return linkIs(LinkState::Connected); }));
+    GetParam().end(*this);
+    ASSERT_TRUE(subscriber.waitFor(kMeasurementTopic, 2));
+    const QJsonObject end = subscriber.on(kMeasurementTopic)[1].json();
+    EXPECT_EQ(end.value("event").toString(), QStringLiteral("end"));
+    EXPECT_EQ(end.value("reason").toString(), QLatin1String(GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PublishingTest, PublishedEnd,
+    testing::Values(EndCase{"completed", [](FrmMenuFixture& f) { f.measure(3); }},
+                    EndCase{"stopped",
+                            [](FrmMenuFixture& f) {
+                                f.env.state.MeasureNumber = 1000;
+                                f.window->measurement().start();
+                                ASSERT_TRUE(WaitFor([&] { return f.env.state.Table.DataCount >= 2; }));
+                                f.window->measurement().stop();
+                                ASSERT_TRUE(WaitFor(
+                                    [&] { return f.window->measurement().state() == LiveMeasurement::State::Idle; }));
+                            }},
+                    EndCase{"session_end", [](FrmMenuFixture& f) {
+                                f.env.state.MeasureNumber = 1000;
+                                f.window->measurement().start();
+                                ASSERT_TRUE(WaitFor([&] { return f.env.state.Table.DataCount >= 2; }));
+                                f.window->close();
+                            }}));
+
+// An unplugged adapter in run mode: the broker knows while "RS232C ERROR." still waits for its OK.
+TEST_F(PublishingTest, ALostLinkIsOnTheBrokerWhileTheMessageBoxStands)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    TestSubscriber subscriber(broker.port(), kPrefix);
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.subscribed(); }));
+    SimulatorOnPort instrument(env.state, {QStringLiteral("--time-scale"), QStringLiteral("0.1"),
+                                           QStringLiteral("--unplug-after"), QStringLiteral("3")});
+    ASSERT_TRUE(instrument.ready()) << instrument.failure().toStdString();
+    window->measurement().setTimeBaseForTesting(100);
+    publishTo(settingsFor(broker.port()));
+    ASSERT_TRUE(WaitUntil([&] { return linkIs(LinkState::Connected); }));
+    const auto lastStatus = [&] {
+        const QStringList statuses = Payloads(subscriber.on(kStatusTopic));
+        return statuses.isEmpty() ? QString() : statuses.last();
+    };
+    bool seenWhileShown = false;
+    env.messages.whileNextShown([&](const MessageRequest&) {
+        seenWhileShown = subscriber.waitWithoutEvents(
+            [](const QList<Received>& all) {
+                return !all.isEmpty() && all.last().topic == kStatusTopic && all.last().payload == "link_lost";
+            },
+            2000);
+    });
+    env.state.MeasureNumber = 50;
+    window->measurement().start();
+    ASSERT_TRUE(WaitUntil([&] { return window->measurement().state() == LiveMeasurement::State::Idle; }, 30000));
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+    EXPECT_TRUE(seenWhileShown) << Payloads(subscriber.on(kStatusTopic)).join(' ').toStdString();
+    ASSERT_TRUE(subscriber.waitFor(kMeasurementTopic, 2));
+    EXPECT_EQ(subscriber.on(kMeasurementTopic)[1].json().value("reason").toString(), QStringLiteral("link_lost"));
+    ASSERT_TRUE(WaitUntil([&] { return lastStatus() == QStringLiteral("idle"); }));
 }
 
 TEST_F(PublishingTest, ARefusedLoginIsToldOnceWhileTheMeasurementGoesOn)

@@ -48,6 +48,7 @@ ScriptedMessages::~ScriptedMessages()
 MsgAnswer ScriptedMessages::answer(const MessageRequest& request)
 {
     m_shown.append(request);
+    if (m_meanwhile) std::exchange(m_meanwhile, {})(request);
     if (m_answers.empty()) return defaultAnswer(request.buttons);
     const MsgAnswer next = m_answers.front();
     m_answers.pop_front();

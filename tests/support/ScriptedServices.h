@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tarvelo::test {
@@ -22,6 +23,9 @@ public:
     void answerNext(MsgAnswer answer) { m_answers.push_back(answer); }
     // The user presses Escape or the close box at the next box.
     void dismissNext() { answerNext(MsgAnswer::Cancel); }
+    // Runs while the next box stands, before it is answered: what a user who has not come yet would
+    // see happen meanwhile.
+    void whileNextShown(std::function<void(const MessageRequest&)> meanwhile) { m_meanwhile = std::move(meanwhile); }
     // The boxes shown since the last take, oldest first; they count as seen.
     QList<MessageRequest> take();
     QStringList takeTexts();
@@ -30,6 +34,7 @@ public:
 private:
     std::deque<MsgAnswer> m_answers;
     QList<MessageRequest> m_shown;
+    std::function<void(const MessageRequest&)> m_meanwhile;
 };
 
 // Answers file dialogs from a script: the next name, or a cancel when none is queued.

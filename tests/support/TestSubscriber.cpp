@@ -35,6 +35,7 @@ TestSubscriber::TestSubscriber(quint16 port, const QString& prefix, const QStrin
             std::lock_guard lock(m_mutex);
             m_received.append({topic, payload});
         }
+        m_arrived.notify_all();
         // Wakes a waiting test at once.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
@@ -71,6 +72,13 @@ bool TestSubscriber::subscribed() const
 bool TestSubscriber::waitFor(const QByteArray& topic, int count, int timeoutMs) const
 {
     return WaitUntil([&] { return on(topic).size() >= count; }, timeoutMs);
+}
+
+bool TestSubscriber::waitWithoutEvents(const std::function<bool(const QList<Received>&)>& condition,
+                                       int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return condition(m_received); });
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)

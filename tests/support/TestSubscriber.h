@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,9 +33,13 @@ public:
     bool subscribed() const;
     // Lets the event loop run until count messages of the topic are in, or timeoutMs passes.
     bool waitFor(const QByteArray& topic, int count = 1, int timeoutMs = 15000) const;
+    // Blocks the calling thread, events and all, until what has arrived meets the condition or
+    // timeoutMs passes: the window stands still meanwhile, as it does under a modal box.
+    bool waitWithoutEvents(const std::function<bool(const QList<Received>&)>& condition, int timeoutMs) const;
 
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
     QList<Received> m_received;
     bool m_subscribed = false;
     std::unique_ptr<MqttClient> m_client;
