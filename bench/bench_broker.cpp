@@ -151,7 +151,7 @@ int RunStations(quint16 port, int first, int count, int seconds)
     for (int i = 1; i <= seconds; ++i) {
         Sample sample;
         sample.number = i;
-        sample.clock = 46000.5;
+        sample.received = start;
         sample.massC = 0.05;
         for (const auto& station : stations) {
             station->post(SampleCopy(sample, start));
@@ -285,7 +285,7 @@ int main(int argc, char** argv)
         for (int i = 1; i <= rounds; ++i) {
             Sample sample;
             sample.number = i;
-            sample.clock = 46000.5;
+            sample.received = QDateTime::currentDateTime();
             sample.massC = 0.001 * i;
             sample.kFactorText = QStringLiteral("1.2");
             const qint64 before = counter.clock.nsecsElapsed();

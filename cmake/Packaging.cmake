@@ -49,6 +49,8 @@ add_custom_command(
 add_custom_target(tarvelo_package_files ALL DEPENDS ${tarvelo_man_pages} ${tarvelo_doc_dir}/changelog.gz)
 
 install(FILES ${tarvelo_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What a consumer of the broker's messages validates them against; docs/mqtt.md describes it.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/tarvelo-mqtt.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvelo)
 install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${tarvelo_doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvelo)
 

@@ -19,6 +19,7 @@ required=(
   /usr/share/man/man1/tarvelo-sim.1.gz
   /usr/share/doc/tarvelo/copyright
   /usr/share/doc/tarvelo/changelog.gz
+  /usr/share/tarvelo/tarvelo-mqtt.schema.json
 )
 for path in "${required[@]}"; do
   grep -qxF "$path" <<<"$listing" || { echo "check-package: $deb lacks $path" >&2; failed=1; }

@@ -162,6 +162,9 @@ std::optional<NetworkSettings> FrmNetworkSetting::entries()
         return std::nullopt;
     }
     settings.port = static_cast<quint16>(port);
+    if (TopicNamesTooLong(settings.station, settings.topicPrefix))
+        return refuse(m_text[settings.station.size() > kMaxStationNameChars ? Station : Prefix],
+                      NetworkMessage::TopicNamesTooLong);
     if ((!settings.station.isEmpty() && !IsValidStationName(settings.station)) ||
         !IsValidTopicPrefix(settings.topicPrefix))
         return refuse(m_text[Station], NetworkMessage::InvalidTopicNames);

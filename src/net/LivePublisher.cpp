@@ -131,6 +131,8 @@ void LivePublisher::onState(LiveMeasurement::State state)
 void LivePublisher::publish(const Sample& sample)
 {
     if (!m_publisher) return;
+    // The PC's clock at the sample's arrival, the clock of every other message: the instrument's own
+    // time of day, which can be far off and knows no date nor clock change, goes beside it as it came.
     post(SampleCopy(sample, m_started));
 }
 

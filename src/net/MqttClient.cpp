@@ -20,10 +20,12 @@ constexpr int kConnackNotAuthorised = 5;
 constexpr int kAttemptGraceSeconds = 5;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
-void InitialiseLibrary()
+bool InitialiseLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
+    static int result = MOSQ_ERR_UNKNOWN;
+    std::call_once(once, [] { result = mosquitto_lib_init(); });
+    return result == MOSQ_ERR_SUCCESS;
 }
 
 }  // namespace
@@ -31,26 +33,37 @@ void InitialiseLibrary()
 MqttClient::MqttClient(MqttOptions options, MqttHandlers handlers)
     : m_options(std::move(options)), m_handlers(std::move(handlers))
 {
-    InitialiseLibrary();
+    if (!InitialiseLibrary()) {
+        m_setupFailure = "the library did not start";
+        return;
+    }
     m_mosq = mosquitto_new(m_options.clientId.toUtf8().constData(), m_options.cleanSession, this);
-    if (!m_mosq) return;
+    if (!m_mosq) {
+        m_setupFailure = "no client could be made";
+        return;
+    }
     mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
     mosquitto_publish_callback_set(m_mosq, &MqttClient::onPublish);
     mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
     mosquitto_log_callback_set(m_mosq, &MqttClient::onLog);
     const BrokerAddress& broker = m_options.broker;
-    if (!broker.userName.isEmpty())
+    if (!broker.userName.isEmpty() &&
         mosquitto_username_pw_set(m_mosq, broker.userName.toUtf8().constData(),
-                                  broker.password.isEmpty() ? nullptr : broker.password.toUtf8().constData());
+                                  broker.password.isEmpty() ? nullptr : broker.password.toUtf8().constData()) !=
+            MOSQ_ERR_SUCCESS)
+        m_setupFailure = "the user name or password was refused";
     if (m_options.will) {
         const Publication& will = *m_options.will;
-        mosquitto_will_set(m_mosq, will.topic.constData(), static_cast<int>(will.payload.size()),
-                           will.payload.constData(), will.qos, will.retain);
+        // A topic that is too long or not UTF-8 is refused here, and the client would never connect.
+        if (mosquitto_will_set(m_mosq, will.topic.constData(), static_cast<int>(will.payload.size()),
+                               will.payload.constData(), will.qos, will.retain) != MOSQ_ERR_SUCCESS)
+            m_setupFailure = "the last will was refused";
     }
     // Every lost connection ends libmosquitto's loop (see onDisconnect); should it still reach its
     // own reconnect, its pause is short, so joining its thread never waits long.
-    mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
+    if (mosquitto_reconnect_delay_set(m_mosq, 1, 1, false) != MOSQ_ERR_SUCCESS)
+        m_setupFailure = "the reconnect delay was refused";
 }
 
 MqttClient::~MqttClient()
@@ -61,7 +74,12 @@ MqttClient::~MqttClient()
 
 void MqttClient::start()
 {
-    if (!m_mosq || m_watcher.joinable()) return;
+    if (m_setupFailure) {
+        qCInfo(lcNet) << "no connection to the broker:" << m_setupFailure;
+        changeLink(LinkState::Reconnecting, LinkProblem::SetupFailed);
+        return;
+    }
+    if (m_watcher.joinable()) return;
     m_watcher = std::thread([this] { watch(); });
 }
 
@@ -146,10 +164,7 @@ void MqttClient::watch()
         // libmosquitto's thread has ended or is ending; it is joined before it starts anew.
         const bool wasRunning = m_loopRunning;
         lock.unlock();
-        if (wasRunning) {
-            mosquitto_disconnect(m_mosq);
-            mosquitto_loop_stop(m_mosq, false);
-        }
+        if (wasRunning) endLoop();
         lock.lock();
         m_loopEnded = false;
         m_loopRunning = false;
@@ -160,8 +175,17 @@ void MqttClient::watch()
     lock.unlock();
     if (!running) return;
     // A clean disconnect when connected, so the broker keeps the last will to itself.
-    mosquitto_disconnect(m_mosq);
-    mosquitto_loop_stop(m_mosq, false);
+    endLoop();
+}
+
+void MqttClient::endLoop()
+{
+    // Without a connection there is nothing to disconnect; anything else is worth a line.
+    const int disconnected = mosquitto_disconnect(m_mosq);
+    if (disconnected != MOSQ_ERR_SUCCESS && disconnected != MOSQ_ERR_NO_CONN)
+        qCInfo(lcNet) << "disconnect:" << mosquitto_strerror(disconnected);
+    const int stopped = mosquitto_loop_stop(m_mosq, false);
+    if (stopped != MOSQ_ERR_SUCCESS) qCInfo(lcNet) << "network thread did not stop:" << mosquitto_strerror(stopped);
 }
 
 bool MqttClient::connectAndLoop()
@@ -264,6 +288,7 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int rc)
         client->m_loopEnded = true;
         client->m_farewellMids.clear();
     }
+    // Ends libmosquitto's own loop; there is no connection left to fail.
     if (!stopping) mosquitto_disconnect(client->m_mosq);
     client->m_wake.notify_all();
     if (!stopping) {

@@ -44,7 +44,9 @@ struct MqttOptions {
 };
 
 enum class LinkState { Connecting, Connected, Reconnecting };
-enum class LinkProblem { None, HostNotFound, LoginRefused, CertificateRejected, Refused };
+// SetupFailed: libmosquitto refused the client's own settings (its id, the login, the last will),
+// so no attempt is made until they change.
+enum class LinkProblem { None, HostNotFound, LoginRefused, CertificateRejected, Refused, SetupFailed };
 
 // Everything runs on the client's threads; a handler must not block.
 struct MqttHandlers {
@@ -96,6 +98,8 @@ private:
     bool connectAndLoop();
     int nextDelaySeconds();
     void changeLink(LinkState state, LinkProblem problem);
+    // Disconnects and joins libmosquitto's thread.
+    void endLoop();
 
     const MqttOptions m_options;
     const MqttHandlers m_handlers;
@@ -111,6 +115,7 @@ private:
     bool m_connected = false;
     bool m_connackSeen = false;
     LinkProblem m_refusal = LinkProblem::None;
+    const char* m_setupFailure = nullptr;  // what libmosquitto refused when the client was made
     int m_attempts = 0;
     std::set<int> m_farewellMids;
 };

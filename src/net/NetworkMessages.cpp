@@ -23,6 +23,8 @@ int MessageId(NetworkMessage message)
             return kStrNetworkSettingsNotSaved;
         case NetworkMessage::InvalidTopicNames:
             return kStrTopicNamesInvalid;
+        case NetworkMessage::TopicNamesTooLong:
+            return kStrTopicNamesTooLong;
         case NetworkMessage::CaFileUnreadable:
             return kStrCaFileUnreadable;
         case NetworkMessage::HostEmpty:
@@ -40,6 +42,8 @@ int StateId(const LinkSnapshot& link)
             return kStrLinkLoginRefused;
         case LinkProblem::CertificateRejected:
             return kStrLinkCertificateRejected;
+        case LinkProblem::SetupFailed:
+            return kStrLinkSetupFailed;
         case LinkProblem::None:
         case LinkProblem::Refused:
             break;

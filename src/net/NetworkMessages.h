@@ -18,6 +18,7 @@ enum class NetworkMessage {
     PasswordFileUnreadable,
     SettingsNotSaved,
     InvalidTopicNames,
+    TopicNamesTooLong,
     CaFileUnreadable,
     HostEmpty
 };

@@ -1,5 +1,7 @@
 #include "net/Payloads.h"
 
+#include "common/NumberText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,25 +38,40 @@ QString ReasonName(MeasurementEnd reason)
     return {};
 }
 
-QByteArray Json(const QJsonObject& object)
+QByteArray Json(QJsonObject object)
 {
+    object.insert(QStringLiteral("schema"), kPayloadSchema);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The numbers as the data file writes them: no more digits than it has, so a payload and a file of
+// one measurement agree (0.057, not 0.056999999999999995).
+double General(double value)
+{
+    return GeneralNumberForm(value).toDouble();
+}
+
+double Decimals(double value, int decimals)
+{
+    return FixedDecimalsForm(value, decimals).toDouble();
 }
 
 QByteArray PayloadOf(const SampleMessage& m, const QString& station)
 {
-    return Json({{QStringLiteral("station"), station},
-                 {QStringLiteral("measurement"), IsoTimeWithMs(m.measurementStart)},
-                 {QStringLiteral("sample"), m.number},
-                 {QStringLiteral("time"), IsoTime(m.time)},
-                 {QStringLiteral("cpm"), m.cpm},
-                 {QStringLiteral("mg_m3"), m.mass},
-                 {QStringLiteral("twa_mg_m3"), m.twa},
-                 {QStringLiteral("stel_mg_m3"), m.stel},
-                 {QStringLiteral("cpm_integrated"), m.cpmIntegrated},
-                 {QStringLiteral("mg_m3_integrated"), m.massIntegrated},
-                 {QStringLiteral("k_factor"), m.kFactor},
-                 {QStringLiteral("alarms"), AlarmNames(m.alarms)}});
+    return Json(
+        {{QStringLiteral("station"), station},
+         {QStringLiteral("measurement"), IsoTimeWithMs(m.measurementStart)},
+         {QStringLiteral("sample"), m.number},
+         {QStringLiteral("time"), IsoTime(m.time)},
+         {QStringLiteral("instrument_time"), m.instrumentTime.isEmpty() ? QJsonValue() : QJsonValue(m.instrumentTime)},
+         {QStringLiteral("cpm"), General(m.cpm)},
+         {QStringLiteral("mg_m3"), General(m.mass)},
+         {QStringLiteral("twa_mg_m3"), Decimals(m.twa, 4)},
+         {QStringLiteral("stel_mg_m3"), Decimals(m.stel, 4)},
+         {QStringLiteral("cpm_integrated"), General(m.cpmIntegrated)},
+         {QStringLiteral("mg_m3_integrated"), Decimals(m.massIntegrated, 3)},
+         {QStringLiteral("k_factor"), General(m.kFactor)},
+         {QStringLiteral("alarms"), AlarmNames(m.alarms)}});
 }
 
 QByteArray PayloadOf(const AlarmMessage& m, const QString& station)
@@ -87,9 +104,9 @@ QByteArray PayloadOf(const MeasurementMessage& m, const QString& station)
     object.insert(QStringLiteral("mode"), m.runMode ? QStringLiteral("run") : QStringLiteral("debug"));
     object.insert(QStringLiteral("interval_s"), m.intervalSeconds);
     object.insert(QStringLiteral("count"), m.count);
-    object.insert(QStringLiteral("alarm_values_mg_m3"), QJsonObject{{QStringLiteral("twa"), m.twaAlarm},
-                                                                    {QStringLiteral("stel"), m.stelAlarm},
-                                                                    {QStringLiteral("c"), m.ceilingAlarm}});
+    object.insert(QStringLiteral("alarm_values_mg_m3"), QJsonObject{{QStringLiteral("twa"), General(m.twaAlarm)},
+                                                                    {QStringLiteral("stel"), General(m.stelAlarm)},
+                                                                    {QStringLiteral("c"), General(m.ceilingAlarm)}});
     return Json(object);
 }
 
@@ -103,7 +120,7 @@ Publication Format(const Outgoing& message, const QString& prefix, const QString
             Channel channel = Channel::Sample;
             if constexpr (std::is_same_v<T, AlarmMessage>) channel = Channel::Alarm;
             if constexpr (std::is_same_v<T, MeasurementMessage>) channel = Channel::Measurement;
-            return Publication{TopicOf(prefix, station, channel), PayloadOf(m, station), 1, false};
+            return Publication{TopicOf(prefix, station, channel), PayloadOf(m, station), 1, channel == Channel::Sample};
         },
         message);
 }

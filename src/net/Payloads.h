@@ -26,7 +26,8 @@ struct AlarmFlags {
 struct SampleMessage {
     QDateTime measurementStart;  // names the measurement in every message of it
     qint32 number = 0;
-    QDateTime time;
+    QDateTime time;          // the PC's clock when the sample came in
+    QString instrumentTime;  // the record's own time of day, empty when it had none of its form
     double cpm = 0;
     double mass = 0;
     double twa = 0;
@@ -70,6 +71,11 @@ struct Publication {
     bool retain = false;
 };
 
+// The version of the payloads' layout, in every JSON payload as "schema"; it changes only when a
+// field changes its meaning or goes, not when one is added.
+inline constexpr int kPayloadSchema = 1;
+
+// A sample is retained, so a dashboard that starts shows each station's latest at once.
 Publication Format(const Outgoing& message, const QString& prefix, const QString& station);
 
 // The retained station status: "measuring", "idle", "link_lost" (the line to the instrument failed

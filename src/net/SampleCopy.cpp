@@ -1,7 +1,8 @@
 #include "net/SampleCopy.h"
 
 #include "measure/Sample.h"
-#include "platform/LocaleSource.h"
+
+#include <QRegularExpression>
 
 namespace tarvelo {
 namespace {
@@ -13,6 +14,13 @@ double NumberOf(const QString& text)
     return ok ? value : 0;
 }
 
+QString InstrumentTimeOfDay(const QString& text)
+{
+    static const QRegularExpression kTimeOfDay(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}$"));
+    const QString trimmed = text.trimmed();
+    return kTimeOfDay.match(trimmed).hasMatch() ? trimmed : QString();
+}
+
 }  // namespace
 
 SampleMessage SampleCopy(const Sample& sample, const QDateTime& measurementStart)
@@ -20,7 +28,8 @@ SampleMessage SampleCopy(const Sample& sample, const QDateTime& measurementStart
     SampleMessage message;
     message.measurementStart = measurementStart;
     message.number = sample.number;
-    message.time = FromDayNumber(sample.clock);
+    message.time = sample.received;
+    message.instrumentTime = InstrumentTimeOfDay(sample.timeText);
     message.cpm = sample.relativeC;
     message.mass = sample.massC;
     message.twa = sample.massTWA;

@@ -26,6 +26,11 @@ const char* ChannelName(Channel channel)
     return "";
 }
 
+bool IsValidLevel(const QString& level)
+{
+    return !level.isEmpty() && std::none_of(level.begin(), level.end(), ForbiddenInLevel);
+}
+
 }  // namespace
 
 QByteArray TopicOf(const QString& prefix, const QString& station, Channel channel)
@@ -35,13 +40,18 @@ QByteArray TopicOf(const QString& prefix, const QString& station, Channel channe
 
 bool IsValidStationName(const QString& name)
 {
-    return !name.isEmpty() && std::none_of(name.begin(), name.end(), ForbiddenInLevel);
+    return name.size() <= kMaxStationNameChars && IsValidLevel(name);
 }
 
 bool IsValidTopicPrefix(const QString& prefix)
 {
     const QStringList levels = prefix.split(QLatin1Char('/'));
-    return std::all_of(levels.begin(), levels.end(), IsValidStationName);
+    return prefix.size() <= kMaxTopicPrefixChars && std::all_of(levels.begin(), levels.end(), IsValidLevel);
+}
+
+bool TopicNamesTooLong(const QString& station, const QString& prefix)
+{
+    return station.size() > kMaxStationNameChars || prefix.size() > kMaxTopicPrefixChars;
 }
 
 QString SanitizedStationName(const QString& name)
@@ -49,7 +59,7 @@ QString SanitizedStationName(const QString& name)
     QString result = name;
     for (QChar& c : result)
         if (ForbiddenInLevel(c)) c = QLatin1Char('_');
-    return result.isEmpty() ? QStringLiteral("station") : result;
+    return result.isEmpty() ? QStringLiteral("station") : result.left(kMaxStationNameChars);
 }
 
 }  // namespace tarvelo

@@ -52,6 +52,12 @@ TEST_F(FrmNetworkSettingTest, OkWritesTheSettingsAndAPasswordOnlyTheOwnerCanRead
     EXPECT_EQ(ReadPasswordFile(passwordPath()).password, QStringLiteral("s3cret"));
 }
 
+// One character more than a station name and a topic prefix may have.
+constexpr char kLongName[] = "s234567890123456789012345678901234567890123456789012345678901234x";
+constexpr char kLongPrefix[] =
+    "p234567890123456789012345678901234567890123456789012345678901234/"
+    "p23456789012345678901234567890123456789012345678901234567890123x";
+
 struct BadEntry {
     const char* field;
     const char* text;
@@ -83,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, FrmNetworkSettingRefusal,
                                            BadEntry{"Text2", "0", "It is over the setting range."},
                                            BadEntry{"Text6", "hall/3", "The station name may not"},
                                            BadEntry{"Text7", "plant/+", "The station name may not"},
+                                           BadEntry{"Text6", kLongName, "The station name may have at most 64"},
+                                           BadEntry{"Text7", kLongPrefix, "The station name may have at most 64"},
                                            BadEntry{"Check2", "/no/such/ca.crt",
                                                     "The CA certificate file cannot be read."}));
 

@@ -1,3 +1,4 @@
+#include "net/MqttClient.h"
 #include "net/NetworkSettings.h"
 #include "net/PasswordFile.h"
 #include "net/Topics.h"
@@ -67,6 +68,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, TopicNames,
                                            TopicCase{"a#", false, false}, TopicCase{"a//b", false, false},
                                            TopicCase{"/a", false, false}, TopicCase{"a\nb", false, false},
                                            TopicCase{"\"quoted\" {x}", true, true}));
+
+TEST(TopicNames, NamesAndPrefixesHaveALengthLimitAndADefaultNameIsCutToIt)
+{
+    const QString longest(kMaxStationNameChars, QLatin1Char('s'));
+    EXPECT_TRUE(IsValidStationName(longest));
+    EXPECT_FALSE(IsValidStationName(longest + QLatin1Char('s')));
+    EXPECT_TRUE(IsValidTopicPrefix(longest + QLatin1Char('/') + longest.left(kMaxTopicPrefixChars - 65)));
+    EXPECT_FALSE(IsValidTopicPrefix(longest + QLatin1Char('/') + longest.left(kMaxTopicPrefixChars - 64)));
+    EXPECT_TRUE(TopicNamesTooLong(QString(70000, QLatin1Char('x')), QStringLiteral("tarvelo")));
+    EXPECT_EQ(DefaultStationName(QString(300, QLatin1Char('h')), QStringLiteral("COM1")).size(), kMaxStationNameChars);
+}
+
+// libmosquitto refuses a last will on a wildcard topic: the client says so at once and makes no attempt.
+TEST(MqttClient, SettingsTheLibraryRefusesAreToldInsteadOfConnectingForEver)
+{
+    MqttOptions options;
+    options.broker.host = QStringLiteral("127.0.0.1");
+    options.clientId = QStringLiteral("refused");
+    options.will = Publication{"tarvelo/+/status", "offline", 1, true};
+    std::optional<LinkProblem> told;
+    MqttHandlers handlers;
+    handlers.linkChanged = [&](LinkState, LinkProblem problem) { told = problem; };
+    MqttClient client(options, handlers);
+    client.start();
+    EXPECT_EQ(told, LinkProblem::SetupFailed);
+}
 
 struct ModeCase {
     mode_t mode;

@@ -1,4 +1,5 @@
 #include "app/FrmMenuFixture.h"
+#include "common/NumberText.h"
 #include "net/LivePublisher.h"
 #include "net/NetworkSettings.h"
 #include "net/Payloads.h"
@@ -7,6 +8,7 @@
 #include "support/BrokerProcess.h"
 #include "support/InstrumentPort.h"
 #include "support/TestSubscriber.h"
+#include "support/TimeZoneOverride.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -94,13 +96,15 @@ TEST_F(PublishingTest, ThirtyDebugSamplesReachASubscriberFieldByField)
         SCOPED_TRACE(i);
         EXPECT_EQ(json.value("station").toString(), kStation);
         EXPECT_EQ(json.value("sample").toInt(), i);
-        EXPECT_EQ(json.value("time").toString(), IsoTime(FromDayNumber(window->measurement().sampleClock(i))));
+        EXPECT_EQ(json.value("time").toString(), IsoTime(env.clock.now()));
         EXPECT_DOUBLE_EQ(json.value("cpm").toDouble(), table.RelativeCData[k]);
         EXPECT_DOUBLE_EQ(json.value("mg_m3").toDouble(), table.MassCData[k]);
-        EXPECT_DOUBLE_EQ(json.value("twa_mg_m3").toDouble(), table.MassTWAData[k]);
-        EXPECT_DOUBLE_EQ(json.value("stel_mg_m3").toDouble(), table.MassSTELData[k]);
+        // With the digits the data file writes.
+        EXPECT_EQ(json.value("twa_mg_m3").toDouble(), FixedDecimalsForm(table.MassTWAData[k], 4).toDouble());
+        EXPECT_EQ(json.value("stel_mg_m3").toDouble(), FixedDecimalsForm(table.MassSTELData[k], 4).toDouble());
         EXPECT_DOUBLE_EQ(json.value("cpm_integrated").toDouble(), table.RelativeIntegratedData[k]);
-        EXPECT_DOUBLE_EQ(json.value("mg_m3_integrated").toDouble(), table.MassIntegratedData[k]);
+        EXPECT_EQ(json.value("mg_m3_integrated").toDouble(),
+                  FixedDecimalsForm(table.MassIntegratedData[k], 3).toDouble());
         EXPECT_DOUBLE_EQ(json.value("k_factor").toDouble(), 1.2);
         EXPECT_TRUE(json.value("alarms").isArray());
     }
@@ -203,6 +207,60 @@ INSTANTIATE_TEST_SUITE_P(
                                 ASSERT_TRUE(WaitFor([&] { return f.env.state.Table.DataCount >= 2; }));
                                 f.window->close();
                             }}));
+
+// In the hour that comes twice in autumn, a sample of the second pass says so: a time-series
+// database would otherwise write it over the first.
+TEST_F(PublishingTest, ASampleInTheRepeatedAutumnHourCarriesTheWinterOffset)
+{
+    const TimeZoneOverride berlin("Europe/Berlin");
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    TestSubscriber subscriber(broker.port(), kPrefix);
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.subscribed(); }));
+    publishTo(settingsFor(broker.port()));
+    ASSERT_TRUE(WaitUntil([&] { return linkIs(LinkState::Connected); }));
+    env.clock.set(QDateTime::fromString(QStringLiteral("2026-10-25T01:30:00Z"), Qt::ISODate).toLocalTime());
+    measure(2);
+    ASSERT_TRUE(subscriber.waitFor(kSampleTopic, 2));
+    for (const Received& sample : subscriber.on(kSampleTopic))
+        EXPECT_EQ(sample.json().value("time").toString(), QStringLiteral("2026-10-25T02:30:00+01:00"));
+}
+
+// The instrument's clock an hour ahead of the PC's: every message carries the PC's time, the
+// instrument's own time of day goes beside it in the sample.
+TEST_F(PublishingTest, EveryMessageHasThePcsTimeWhenTheInstrumentsClockIsAnHourOff)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    TestSubscriber subscriber(broker.port(), kPrefix);
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.subscribed(); }));
+    const QDateTime pc(QDate(2026, 10, 25), QTime(10, 15, 0));
+    env.clock.set(pc);
+    SimulatorOnPort instrument(
+        env.state, {QStringLiteral("--time-scale"), QStringLiteral("0.1"), QStringLiteral("--profile"),
+                    QStringLiteral("constant:0.2"), QStringLiteral("--clock"), QStringLiteral("2026/10/25 11:15:00")});
+    ASSERT_TRUE(instrument.ready()) << instrument.failure().toStdString();
+    env.state.TWA_Alarm = 0.05;
+    env.state.STEL_Alarm = 0.08;
+    env.state.C_Alarm = 0.15;
+    window->measurement().setTimeBaseForTesting(100);
+    publishTo(settingsFor(broker.port()));
+    ASSERT_TRUE(WaitUntil([&] { return linkIs(LinkState::Connected); }));
+    env.state.MeasureNumber = 3;
+    window->measurement().start();
+    ASSERT_TRUE(WaitUntil([&] { return window->measurement().state() == LiveMeasurement::State::Idle; }, 30000));
+    ASSERT_TRUE(subscriber.waitFor(kMeasurementTopic, 2));
+    ASSERT_TRUE(subscriber.waitFor(kSampleTopic, 3));
+    ASSERT_TRUE(subscriber.waitFor("tarvelo/bench-COM1/alarm"));
+    const QString pcTime = IsoTime(pc);
+    for (const Received& message : subscriber.all()) {
+        if (message.topic == kStatusTopic) continue;
+        SCOPED_TRACE(message.payload.constData());
+        EXPECT_EQ(message.json().value("time").toString(), pcTime);
+    }
+    for (const Received& sample : subscriber.on(kSampleTopic))
+        EXPECT_TRUE(sample.json().value("instrument_time").toString().startsWith(QStringLiteral("11:")));
+}
 
 // An unplugged adapter in run mode: the broker knows while "RS232C ERROR." still waits for its OK.
 TEST_F(PublishingTest, ALostLinkIsOnTheBrokerWhileTheMessageBoxStands)

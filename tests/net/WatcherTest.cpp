@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace tarvelo::test {
@@ -63,16 +65,21 @@ public:
         m_process.waitForFinished();
     }
     bool started() { return m_process.waitForStarted(); }
-    // Everything it wrote so far, once the text is among it.
-    bool waitForOutput(const QByteArray& text, int timeoutMs = 30000)
+    // Until what it wrote to its standard output and error meets the condition.
+    bool waitUntil(const std::function<bool(const QByteArray& out, const QByteArray& err)>& condition,
+                   int timeoutMs = 30000)
     {
         return WaitUntil(
             [&] {
                 m_out += m_process.readAllStandardOutput();
                 m_err += m_process.readAllStandardError();
-                return m_out.contains(text);
+                return condition(m_out, m_err);
             },
             timeoutMs);
+    }
+    bool waitForOutput(const QByteArray& text)
+    {
+        return waitUntil([&](const QByteArray& out, const QByteArray&) { return out.contains(text); });
     }
     const QByteArray& out() const { return m_out; }
     const QByteArray& err() const { return m_err; }
@@ -147,7 +154,9 @@ TEST(Watcher, LargePayloadsAreLeftOutWithOneNoticeAndCostNoMemory)
         ASSERT_TRUE(publisher.send("tarvelo/big-" + QByteArray::number(i) + "/status", large));
     ASSERT_TRUE(publisher.send("tarvelo/zz-done/status", "idle"));
     ASSERT_TRUE(publisher.allTaken(kStations + 2));
-    ASSERT_TRUE(watcher.waitForOutput("zz-done"));
+    ASSERT_TRUE(watcher.waitUntil([](const QByteArray& out, const QByteArray& err) {
+        return out.contains("zz-done") && err.contains("above 64 KB");
+    }));
     EXPECT_FALSE(watcher.out().contains("big-"));
     EXPECT_LT(watcher.out().size(), 4096);
     EXPECT_EQ(watcher.err().count("above 64 KB"), 1) << watcher.err().constData();
@@ -171,7 +180,10 @@ TEST(Watcher, StationsBeyondTheBoundAreLeftOutWithOneNotice)
     // A station it knows, after all of them, tells that it has read them.
     ASSERT_TRUE(publisher.send("tarvelo/s00000/status", "measuring"));
     ASSERT_TRUE(publisher.allTaken(kStations + 1));
-    ASSERT_TRUE(watcher.waitForOutput("measuring"));
+    // The station's change comes in one write with the last stations it took.
+    EXPECT_TRUE(watcher.waitUntil([](const QByteArray& out, const QByteArray& err) {
+        return out.contains("measuring") && out.count('\n') >= 2000 + 1 && err.contains("more than 2000 stations");
+    })) << watcher.out().count('\n');
     EXPECT_EQ(watcher.out().count('\n'), 2000 + 1);
     EXPECT_EQ(watcher.err().count("more than 2000 stations"), 1) << watcher.err().constData();
 }

@@ -65,6 +65,8 @@ QString ProblemText(tarvelo::LinkProblem problem)
             return QStringLiteral("the broker refused the user name or password, retrying");
         case tarvelo::LinkProblem::CertificateRejected:
             return QStringLiteral("the broker's certificate was not accepted, retrying");
+        case tarvelo::LinkProblem::SetupFailed:
+            return QStringLiteral("the client library refused these options");
         case tarvelo::LinkProblem::Refused:
         case tarvelo::LinkProblem::None:
             break;
