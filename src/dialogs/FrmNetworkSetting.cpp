@@ -53,6 +53,10 @@ void FrmNetworkSetting::buildLayout()
     m_publish->setObjectName(QStringLiteral("Check1"));
     m_tls = new QCheckBox(this);
     m_tls->setObjectName(QStringLiteral("Check2"));
+    m_homeAssistant = new QCheckBox(this);
+    m_homeAssistant->setObjectName(QStringLiteral("Check3"));
+    m_unattended = new QCheckBox(this);
+    m_unattended->setObjectName(QStringLiteral("Check4"));
     auto* grid = new QGridLayout;
     grid->addWidget(m_publish, 0, 0, 1, 3);
     int row = 1;
@@ -66,6 +70,9 @@ void FrmNetworkSetting::buildLayout()
         grid->addWidget(m_text[field], row, 1, 1, field == CaFile ? 1 : 2);
         ++row;
     }
+    grid->addWidget(m_homeAssistant, row++, 1, 1, 2);
+    // Not only for a station that publishes: one that measures alone needs it as much.
+    grid->addWidget(m_unattended, row++, 0, 1, 3);
     m_caButton = NewDialogButton(this, QStringLiteral("Command3"));
     m_caButton->setMinimumWidth(0);
     grid->addWidget(m_caButton, 4, 2);
@@ -86,6 +93,8 @@ void FrmNetworkSetting::applyCaptions()
     setWindowTitle(ResString(m_state, kStrNetworkSettingTitle));
     m_publish->setText(ResString(m_state, kStrNetworkPublish));
     m_tls->setText(ResString(m_state, kStrNetworkTls));
+    m_homeAssistant->setText(ResString(m_state, kStrNetworkHomeAssistant));
+    m_unattended->setText(ResString(m_state, kStrNetworkUnattended));
     for (const auto& [field, id] : kRows) m_label[field]->setText(ResString(m_state, id));
     m_caButton->setText(ResString(m_state, kStrOptionBrowse));
     m_ok->setText(ResString(m_state, kStrOk));
@@ -97,6 +106,8 @@ void FrmNetworkSetting::fill(const NetworkSettings& settings)
 {
     m_publish->setChecked(settings.publish);
     m_tls->setChecked(settings.tls);
+    m_homeAssistant->setChecked(settings.homeAssistant);
+    m_unattended->setChecked(settings.unattended);
     m_text[Host]->setText(settings.host);
     m_text[Port]->setText(QString::number(settings.port));
     m_text[CaFile]->setText(settings.caFile);
@@ -116,6 +127,7 @@ void FrmNetworkSetting::updateEnabled()
         m_label[field]->setEnabled(enabled);
     }
     m_tls->setEnabled(on);
+    m_homeAssistant->setEnabled(on);
     m_caButton->setEnabled(on && m_tls->isChecked());
 }
 
@@ -134,6 +146,8 @@ std::optional<NetworkSettings> FrmNetworkSetting::entries()
     NetworkSettings settings;
     settings.publish = m_publish->isChecked();
     settings.tls = m_tls->isChecked();
+    settings.homeAssistant = m_homeAssistant->isChecked();
+    settings.unattended = m_unattended->isChecked();
     settings.host = m_text[Host]->text().trimmed();
     settings.caFile = m_text[CaFile]->text().trimmed();
     settings.userName = m_text[UserName]->text();

@@ -37,13 +37,15 @@ private:
     std::optional<NetworkSettings> entries();
 
     bool m_accepted = false;
-    QCheckBox* m_publish = nullptr;      // Check1
-    QCheckBox* m_tls = nullptr;          // Check2
-    std::array<QLabel*, 8> m_label{};    // Label1 to Label7 by number
-    std::array<QLineEdit*, 8> m_text{};  // Text1 to Text7 by number
-    QPushButton* m_ok = nullptr;         // Command1
-    QPushButton* m_cancel = nullptr;     // Command2
-    QPushButton* m_caButton = nullptr;   // Command3
+    QCheckBox* m_publish = nullptr;        // Check1
+    QCheckBox* m_tls = nullptr;            // Check2
+    QCheckBox* m_homeAssistant = nullptr;  // Check3
+    QCheckBox* m_unattended = nullptr;     // Check4
+    std::array<QLabel*, 8> m_label{};      // Label1 to Label7 by number
+    std::array<QLineEdit*, 8> m_text{};    // Text1 to Text7 by number
+    QPushButton* m_ok = nullptr;           // Command1
+    QPushButton* m_cancel = nullptr;       // Command2
+    QPushButton* m_caButton = nullptr;     // Command3
 };
 
 }  // namespace tarvelo

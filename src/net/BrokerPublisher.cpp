@@ -54,7 +54,25 @@ void BrokerPublisher::onWoken()
     if (m_statusDirty && m_snapshot.state == LinkState::Connected)
         m_client->publish(StatusPublication(m_prefix, m_station, m_status));
     m_statusDirty = false;
+    if (m_announcementsDirty && m_snapshot.state == LinkState::Connected) announce();
+    m_announcementsDirty = false;
     handOut();
+}
+
+void BrokerPublisher::setAnnouncements(std::vector<Publication> announcements)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_announcements = std::move(announcements);
+        m_announcementsDirty = true;
+    }
+    m_client->wake();
+}
+
+void BrokerPublisher::announce()
+{
+    for (const Publication& announcement : m_announcements)
+        if (!m_client->publish(announcement)) qCInfo(lcPublish) << "announcement not sent:" << announcement.topic;
 }
 
 void BrokerPublisher::setStatus(StationStatus status)
@@ -82,6 +100,8 @@ void BrokerPublisher::onConnected()
         // Nothing of the queue goes from here: the client sends what it had in flight again once
         // this returns, and anything handed over now would overtake those.
         m_client->publish(StatusPublication(m_prefix, m_station, m_status));
+        announce();
+        m_announcementsDirty = false;
     }
     m_changed();
 }

@@ -4,6 +4,7 @@
 #include "net/OutboundQueue.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -40,6 +41,9 @@ public:
 
     void post(Outgoing message);
     void setStatus(StationStatus status);
+    // Retained messages that go at every connect and at once when they change: the Home Assistant
+    // discovery configs, or the empty payloads that remove them.
+    void setAnnouncements(std::vector<Publication> announcements);
     LinkSnapshot snapshot() const;
 
 private:
@@ -49,6 +53,7 @@ private:
     void onLinkChanged(LinkState state, LinkProblem problem);
     // With the mutex held.
     void handOut();
+    void announce();
 
     const QString m_prefix;
     const QString m_station;
@@ -58,6 +63,8 @@ private:
     LinkSnapshot m_snapshot;
     StationStatus m_status = StationStatus::Idle;
     bool m_statusDirty = false;
+    std::vector<Publication> m_announcements;
+    bool m_announcementsDirty = false;
     std::unique_ptr<MqttClient> m_client;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
+#include "net/HomeAssistant.h"
 #include "net/NetworkMessages.h"
 #include "net/SampleCopy.h"
 #include "platform/Clock.h"
@@ -78,7 +79,15 @@ void LivePublisher::apply(const NetworkSettings& settings, const PasswordRead& p
             QMetaObject::invokeMethod(this, &LivePublisher::onLinkChanged, Qt::QueuedConnection);
     });
     m_publisher->setStatus(m_measurement.running() ? StationStatus::Measuring : StationStatus::Idle);
+    announce();
     emit linkChanged();
+}
+
+void LivePublisher::announce()
+{
+    // Sent with discovery off too: the empty configs remove what an earlier start left on the broker.
+    m_publisher->setAnnouncements(
+        HomeAssistantDiscovery(m_applied.topicPrefix, m_station, m_applied.homeAssistant, m_state.MeasureTime_Minute));
 }
 
 std::optional<LinkSnapshot> LivePublisher::snapshot() const
@@ -114,6 +123,8 @@ void LivePublisher::onState(LiveMeasurement::State state)
         start.ceilingAlarm = m_state.C_Alarm;
         post(start);
         m_publisher->setStatus(StationStatus::Measuring);
+        // The expiry follows the interval of this measurement.
+        if (m_applied.homeAssistant) announce();
     } else if (state == LiveMeasurement::State::Idle && m_measuring) {
         m_measuring = false;
         if (!m_publisher) return;

@@ -51,6 +51,7 @@ private:
     void onLinkLost();
     void onLinkChanged();
     void post(Outgoing message);
+    void announce();
 
     LiveMeasurement& m_measurement;
     const ApplicationState& m_state;

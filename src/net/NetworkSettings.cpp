@@ -14,15 +14,21 @@ const QString kFileName = QStringLiteral("Network.ini");
 const QString kSection = QStringLiteral("[Network]");
 
 // The file's keys, in the order they are written.
-enum class Key { Publish, Host, Port, Tls, CaFile, UserName, Station, TopicPrefix };
+enum class Key { Publish, Host, Port, Tls, CaFile, UserName, Station, TopicPrefix, HomeAssistant, Unattended };
 struct KeyName {
     Key key;
     const char* name;
 };
-constexpr KeyName kKeys[] = {{Key::Publish, "Publish"}, {Key::Host, "Host"},
-                             {Key::Port, "Port"},       {Key::Tls, "TLS"},
-                             {Key::CaFile, "CAFile"},   {Key::UserName, "UserName"},
-                             {Key::Station, "Station"}, {Key::TopicPrefix, "TopicPrefix"}};
+constexpr KeyName kKeys[] = {{Key::Publish, "Publish"},
+                             {Key::Host, "Host"},
+                             {Key::Port, "Port"},
+                             {Key::Tls, "TLS"},
+                             {Key::CaFile, "CAFile"},
+                             {Key::UserName, "UserName"},
+                             {Key::Station, "Station"},
+                             {Key::TopicPrefix, "TopicPrefix"},
+                             {Key::HomeAssistant, "HomeAssistant"},
+                             {Key::Unattended, "Unattended"}};
 
 std::optional<bool> ReadFlag(const QString& text)
 {
@@ -61,6 +67,12 @@ void Apply(NetworkSettings& settings, Key key, const QString& value)
         case Key::TopicPrefix:
             if (IsValidTopicPrefix(value)) settings.topicPrefix = value;
             return;
+        case Key::HomeAssistant:
+            settings.homeAssistant = ReadFlag(value).value_or(settings.homeAssistant);
+            return;
+        case Key::Unattended:
+            settings.unattended = ReadFlag(value).value_or(settings.unattended);
+            return;
     }
 }
 
@@ -84,6 +96,10 @@ QString ValueOf(const NetworkSettings& settings, Key key)
             return settings.station;
         case Key::TopicPrefix:
             return settings.topicPrefix;
+        case Key::HomeAssistant:
+            return flag(settings.homeAssistant);
+        case Key::Unattended:
+            return flag(settings.unattended);
     }
     return {};
 }

@@ -20,6 +20,11 @@ struct NetworkSettings {
     QString userName;
     QString station;  // empty: the default station name
     QString topicPrefix = QStringLiteral("tarvelo");
+    // Retained Home Assistant discovery configs for the station's sensors; removed when off.
+    bool homeAssistant = false;
+    // An unattended station: a measurement starts when the program starts, a recovered one is saved
+    // by itself, and after a lost line the port is opened again until the instrument answers.
+    bool unattended = false;
 
     friend bool operator==(const NetworkSettings&, const NetworkSettings&) = default;
 };

@@ -35,6 +35,8 @@ TEST_F(FrmNetworkSettingTest, OkWritesTheSettingsAndAPasswordOnlyTheOwnerCanRead
     type(Child<QLineEdit>(dialog, "Text4"), QStringLiteral("hall3"));
     type(Child<QLineEdit>(dialog, "Text5"), QStringLiteral("s3cret"));
     type(Child<QLineEdit>(dialog, "Text6"), QStringLiteral("hall3-east"));
+    Child<QCheckBox>(dialog, "Check3")->setChecked(true);
+    Child<QCheckBox>(dialog, "Check4")->setChecked(true);
     closeBy(dialog, CloseWay::Ok);
     EXPECT_EQ(saved.count(), 1);
 
@@ -44,6 +46,8 @@ TEST_F(FrmNetworkSettingTest, OkWritesTheSettingsAndAPasswordOnlyTheOwnerCanRead
     expected.port = 8883;
     expected.userName = QStringLiteral("hall3");
     expected.station = QStringLiteral("hall3-east");
+    expected.homeAssistant = true;
+    expected.unattended = true;
     EXPECT_EQ(ReadNetworkSettings(settingsPath()), expected);
     EXPECT_FALSE(ReadAll(settingsPath()).contains("s3cret"));
     struct stat info {};

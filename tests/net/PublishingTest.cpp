@@ -297,6 +297,32 @@ TEST_F(PublishingTest, ALostLinkIsOnTheBrokerWhileTheMessageBoxStands)
     ASSERT_TRUE(WaitUntil([&] { return lastStatus() == QStringLiteral("idle"); }));
 }
 
+// Home Assistant finds the station's sensors on the broker while discovery is on, and loses them once
+// it is turned off.
+TEST_F(PublishingTest, DiscoveryConfigsAreRetainedWhileOnAndEmptiedWhenTurnedOff)
+{
+    BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    NetworkSettings settings = settingsFor(broker.port());
+    settings.homeAssistant = true;
+    publishTo(settings);
+    ASSERT_TRUE(WaitUntil([&] { return linkIs(LinkState::Connected); }));
+    {
+        TestSubscriber homeAssistant(broker.port(), QStringLiteral("homeassistant"), QStringLiteral("ha-1"));
+        ASSERT_TRUE(WaitUntil([&] { return homeAssistant.all().size() == 7; })) << homeAssistant.all().size();
+        for (const Received& config : homeAssistant.all()) {
+            EXPECT_TRUE(config.topic.endsWith("/config")) << config.topic.constData();
+            EXPECT_EQ(config.json().value("state_topic").toString(), QString::fromUtf8(kSampleTopic));
+        }
+    }
+    settings.homeAssistant = false;
+    TestSubscriber watching(broker.port(), QStringLiteral("homeassistant"), QStringLiteral("ha-2"));
+    ASSERT_TRUE(WaitUntil([&] { return watching.all().size() == 7; }));
+    publishTo(settings);
+    ASSERT_TRUE(WaitUntil([&] { return watching.all().size() == 14; })) << watching.all().size();
+    for (const Received& removal : watching.all().mid(7)) EXPECT_TRUE(removal.payload.isEmpty());
+}
+
 TEST_F(PublishingTest, ARefusedLoginIsToldOnceWhileTheMeasurementGoesOn)
 {
     QTemporaryDir folder;
