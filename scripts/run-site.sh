@@ -6,8 +6,11 @@
 #
 #   scripts/run-site.sh [BUILD_DIR]
 #
-# TARVELO_SITE_DIR overrides the site's folder (default BUILD_DIR/site). Every copy gets its
-# "Measure Start" pressed once its window is up (with xdotool, when there is a display).
+# TARVELO_SITE_DIR overrides the site's folder (default BUILD_DIR/site). site-1 is an unattended
+# station (it measures from its start, by itself); its simulator is stopped after 30 seconds and
+# started again 15 seconds later, and site-1 goes link_lost, idle and measuring again on its own.
+# The other copies get their "Measure Start" pressed once their windows are up (with xdotool, when
+# there is a display).
 set -euo pipefail
 
 build=${1:-build}
@@ -24,6 +27,7 @@ site=$(cd "$site" && pwd)
 links=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-site.XXXXXX")
 
 pids=()
+app_pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
@@ -49,35 +53,53 @@ for _ in $(seq 100); do
 done
 
 profiles=("wave" "random:0.02:0.20" "ramp:0.01:0.30:120")
+start_simulator() {
+    "$build/tarvelo-sim" --link "$links/vt62-$1" --profile "${profiles[$1 - 1]}" --seed "$1" >/dev/null &
+    pids+=($!)
+}
 for n in 1 2 3; do
     device=$links/vt62-$n
-    "$build/tarvelo-sim" --link "$device" --profile "${profiles[n - 1]}" --seed "$n" >/dev/null &
-    pids+=($!)
+    start_simulator "$n"
+    [[ $n -eq 1 ]] && sim1=$!
     station_dir=$site/station-$n
     TARVELO_RUN_DIR=$station_dir TARVELO_RUN_PREPARE_ONLY=1 bash "$scripts/run-with-simulator.sh" "$build"
-    printf '[Network]\nPublish=1\nHost=127.0.0.1\nPort=%s\nTLS=0\nCAFile=\nUserName=\nStation=site-%s\nTopicPrefix=tarvelo\n' \
-        "$port" "$n" >"$station_dir/Network.ini"
+    unattended=$([[ $n -eq 1 ]] && echo 1 || echo 0)
+    printf '[Network]\nPublish=1\nHost=127.0.0.1\nPort=%s\nTLS=0\nCAFile=\nUserName=\nStation=site-%s\nTopicPrefix=tarvelo\nUnattended=%s\n' \
+        "$port" "$n" "$unattended" >"$station_dir/Network.ini"
     for _ in $(seq 100); do [[ -e $device ]] && break; sleep 0.05; done
     # A lock folder of its own: the copies run side by side.
     mkdir -p "$station_dir/run" && chmod 700 "$station_dir/run"
     XDG_RUNTIME_DIR=$station_dir/run TARVELO_COM1=$device TARVELO_APP_DIR=$station_dir \
         "$build/tarvelo" >"$station_dir/tarvelo.log" 2>&1 &
     pids+=($!)
+    app_pids[n]=$!
 done
 
 if [[ -n ${DISPLAY:-} ]] && command -v xdotool >/dev/null; then
     (
-        for _ in $(seq 100); do
-            windows=$(xdotool search --name '^Digital Tarvelo Model VT62 Software$' 2>/dev/null || true)
-            [[ $(wc -w <<<"$windows") -ge 3 ]] && break
-            sleep 0.2
-        done
-        for window in $windows; do
-            xdotool windowactivate --sync "$window" key --clearmodifiers alt+m s 2>/dev/null || true
+        # site-1 measures by itself; the others are started as a person would.
+        for n in 2 3; do
+            window=
+            for _ in $(seq 100); do
+                window=$(xdotool search --pid "${app_pids[n]}" --name '^Digital Tarvelo Model VT62 Software$' \
+                    2>/dev/null | head -n 1 || true)
+                [[ -n $window ]] && break
+                sleep 0.2
+            done
+            [[ -n $window ]] && xdotool windowactivate --sync "$window" key --clearmodifiers alt+m s 2>/dev/null || true
             sleep 0.3
         done
     ) &
 fi
+
+# The unattended station's instrument goes away and comes back while the site runs.
+(
+    sleep 30
+    kill "$sim1" 2>/dev/null || true
+    sleep 15
+    exec "$build/tarvelo-sim" --link "$links/vt62-1" --profile "${profiles[0]}" --seed 1 >/dev/null
+) &
+pids+=($!)
 
 echo "Broker on 127.0.0.1:$port; stations in $site"
 "$build/tarvelo-watch" --broker "127.0.0.1:$port" --prefix tarvelo

@@ -37,7 +37,10 @@ int RunDesktop(int argc, char** argv)
 
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     StartUpOptions options;
-    options.fileToOpen = ParseCommandLine(QCoreApplication::arguments()).file;
+    const CommandLineOptions command = ParseCommandLine(QCoreApplication::arguments());
+    options.fileToOpen = command.file;
+    options.measure = command.measure;
+    options.appDir = command.appDir;
     const std::unique_ptr<TarveloSession> session = StartUp(state, platform, options);
     if (!session) return 1;
     // Ended while starting: the shutdown has run, and an event loop would wait for nothing.

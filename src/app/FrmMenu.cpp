@@ -814,11 +814,17 @@ void FrmMenu::networkSettingsCommand()
     openDialog(dialog);
 }
 
+void FrmMenu::showStationNote(const QString& text)
+{
+    statusBar()->show();
+    statusBar()->showMessage(text);
+}
+
 void FrmMenu::showLinkStatus()
 {
     // Without publishing the window has no status bar, as before there was any network.
     if (!publisher().publishing()) {
-        if (m_linkStatus) statusBar()->hide();
+        if (m_linkStatus && statusBar()->currentMessage().isEmpty()) statusBar()->hide();
         return;
     }
     if (!m_linkStatus) {

@@ -80,6 +80,9 @@ public:
     Chart& chart() { return *m_chart; }
     LiveView& view() { return *m_view; }
     LivePublisher& publisher() { return m_session->publisher(); }
+    // A note of what the program did by itself (an unattended station's saves and restarts), in the
+    // status bar, which shows for it even without publishing.
+    void showStationNote(const QString& text);
     Pointer pointer() const { return m_pointer; }
     const DesktopSettings& desktopSettings() const { return m_desktop; }
 

@@ -7,11 +7,13 @@
 #include "session/RecoveryOffer.h"
 #include "app/ShowRequest.h"
 #include "platform/SingleInstanceLock.h"
+#include "session/UnattendedStation.h"
 #include "widgets/ApplicationLanguage.h"
 #include "dialogs/FrmLanguageSelect.h"
 #include "i18n/Language.h"
 #include "i18n/Locale.h"
 #include "i18n/StringTable.h"
+#include "net/NetworkSettings.h"
 #include "platform/LocaleSource.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -37,13 +39,14 @@ void RefuseSecondCopy(Platform& platform)
 }  // namespace
 
 TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock,
-                               const QString& lockPath, QString fileToOpen)
+                               const QString& lockPath, QString fileToOpen, bool measure)
     : m_state(state),
       m_platform(platform),
       m_lock(std::move(lock)),
       m_showRequests(std::make_unique<ShowRequestListener>(ShowRequestName(lockPath))),
       m_fileToOpen(std::move(fileToOpen)),
-      m_termination(std::make_unique<TerminationSignals>())
+      m_termination(std::make_unique<TerminationSignals>()),
+      m_measure(measure)
 {
     connect(m_showRequests.get(), &ShowRequestListener::showRequested, this, &TarveloSession::bringToFront);
     connect(m_termination.get(), &TerminationSignals::requested, this, &TarveloSession::endSession);
@@ -56,6 +59,7 @@ TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std:
 TarveloSession::~TarveloSession()
 {
     // The windows go before the lock, so a next copy never starts beside a window still closing.
+    m_unattended.reset();
     m_mainWindow.reset();
     m_languageSelect.reset();
 }
@@ -76,8 +80,15 @@ void TarveloSession::showMainWindow()
     m_mainWindow = std::make_unique<FrmMenu>(m_state, m_platform);
     connect(m_mainWindow.get(), &FrmMenu::shutDown, this, &TarveloSession::ended);
     m_mainWindow->show();
-    // From the event loop, where an end of the session can still end the question with the program.
-    QTimer::singleShot(0, m_mainWindow.get(), [this] { OfferRecoveredMeasurement(m_state, m_platform); });
+    if (m_measure || ReadNetworkSettings(NetworkSettingsPath(m_state.AppPath)).unattended) {
+        m_unattended = std::make_unique<UnattendedStation>(m_state, m_platform, m_mainWindow->measurement());
+        connect(m_unattended.get(), &UnattendedStation::told, m_mainWindow.get(), &FrmMenu::showStationNote);
+        // Nobody may be there to answer: what a crash left is saved without a question.
+        QTimer::singleShot(0, m_unattended.get(), &UnattendedStation::begin);
+    } else {
+        // From the event loop, where an end of the session can still end the question with the program.
+        QTimer::singleShot(0, m_mainWindow.get(), [this] { OfferRecoveredMeasurement(m_state, m_platform); });
+    }
     if (!m_fileToOpen.isEmpty()) m_mainWindow->OpenFile(std::exchange(m_fileToOpen, QString()));
     emit mainWindowShown(m_mainWindow.get());
 }
@@ -103,15 +114,22 @@ void TarveloSession::bringToFront()
 
 std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platform, const StartUpOptions& options)
 {
-    const QString lockPath = options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath() : options.lockPath;
+    AppPathCandidates candidates = ProcessAppPathCandidates();
+    if (!options.appDir.isEmpty()) candidates.overrideFolder = options.appDir;
+    // A copy given a folder of its own is a station of its own: one copy per folder (and per port,
+    // see the main window), not one per user. Any other start keeps the one copy per user.
+    const bool ownFolder = !candidates.overrideFolder.isEmpty();
+    const QString appPath = ResolveAppPath(candidates);
+    const QString lockPath = ownFolder                    ? SingleInstanceLock::FolderPath(appPath)
+                             : options.lockPath.isEmpty() ? SingleInstanceLock::DefaultPath()
+                                                          : options.lockPath;
     auto lock = std::make_unique<SingleInstanceLock>(lockPath);
     if (!lock->acquire()) {
         AskRunningCopyToShow(ShowRequestName(lockPath));
         RefuseSecondCopy(platform);
         return nullptr;
     }
-    const QString appPath = ResolveAppPath();
-    if (!lock->acquireFolder(appPath)) {
+    if (!ownFolder && !lock->acquireFolder(appPath)) {
         RefuseSecondCopy(platform);
         return nullptr;
     }
@@ -121,7 +139,8 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     // Until the main window chooses the offset, texts follow the system language: so do Qt's own.
     ApplyApplicationLanguage(state);
 
-    auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock), lockPath, options.fileToOpen);
+    auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock), lockPath, options.fileToOpen,
+                                                    options.measure);
     if (ReadLanguageChoice(state) == NextWindow::LanguageSelect)
         session->showLanguageSelect();
     else

@@ -14,6 +14,7 @@ class FrmMenu;
 class ShowRequestListener;
 class SingleInstanceLock;
 class TerminationSignals;
+class UnattendedStation;
 
 // The running program as start-up leaves it: the single-copy lock, held until the end, and the
 // window start-up opened: the language question of a first start, then the main window.
@@ -21,10 +22,12 @@ class TarveloSession final : public QObject {
     Q_OBJECT
 public:
     TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock,
-                   const QString& lockPath, QString fileToOpen);
+                   const QString& lockPath, QString fileToOpen, bool measure = false);
     ~TarveloSession() override;
 
     FrmMenu* mainWindow() const { return m_mainWindow.get(); }
+    // Set when the station runs unattended (its setting or --measure).
+    UnattendedStation* unattended() const { return m_unattended.get(); }
     // Whether ended() has come; it can come before the program reaches its event loop, while a
     // message of the start (a file of the command line that cannot be opened) is shown.
     bool hasEnded() const { return m_ended; }
@@ -54,6 +57,8 @@ private:
     std::unique_ptr<TerminationSignals> m_termination;
     std::unique_ptr<FrmLanguageSelect> m_languageSelect;
     std::unique_ptr<FrmMenu> m_mainWindow;
+    std::unique_ptr<UnattendedStation> m_unattended;
+    bool m_measure = false;
     bool m_ended = false;
 };
 
@@ -62,6 +67,10 @@ struct StartUpOptions {
     QString lockPath;
     // A data file the main window opens once it is shown ("tarvelo FILE.csv").
     QString fileToOpen;
+    // --measure: an unattended station whatever its setting says.
+    bool measure = false;
+    // --app-dir: the application folder, before TARVELO_APP_DIR.
+    QString appDir = {};
 };
 
 // Start-up: refuses a second copy (message 188 in the system's language, then nothing else runs),

@@ -365,6 +365,7 @@ void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
     m_counters.StopRequested = 1;
     stopTimers();
     m_state.Table.DataCount = m_counters.CompletedSamples;
+    if (m_unattended) return;
     ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
                 MessageBoxTitle(m_state));
 }

@@ -82,6 +82,10 @@ public:
     // sample came in: a sample before midnight keeps its own day.
     double sampleClock(qint32 i) const;
 
+    // An unattended station: a lost line shows no message box, which would wait for someone who is
+    // not there; it is logged, signalled (linkLost) and told in the status bar instead.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
+
     // Tests only: the milliseconds that stand for one second of the sampling interval (1000 for
     // users), so a measurement at 1 s runs without waiting seconds per sample; 0 leaves no wait.
     void setTimeBaseForTesting(int msPerSecond) { m_msPerSecond = msPerSecond; }
@@ -164,6 +168,7 @@ private:
     qint16 m_stelWindowLength = 1;
     int m_msPerSecond = 1000;
     MeasurementEnd m_endReason = MeasurementEnd::Completed;
+    bool m_unattended = false;
 };
 
 }  // namespace tarvelo

@@ -112,10 +112,28 @@ QList<QCommandLineOption> QtOptions()
     return options;
 }
 
+const QCommandLineOption& MeasureOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("measure"),
+        QStringLiteral("Start measuring when the program starts, and run as an unattended station."));
+    return option;
+}
+
+const QCommandLineOption& AppDirOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("app-dir"),
+        QStringLiteral("The application folder (settings, logs), as TARVELO_APP_DIR; one copy per folder and port."),
+        QStringLiteral("folder"));
+    return option;
+}
+
 // Ours, in the order the help lists them.
 QList<QCommandLineOption> Options()
 {
-    return {HelpOption(), VersionOption(), RenderOption(), OutOption(), OutDirOption(), FormatOption(), SizeOption()};
+    return {HelpOption(),   VersionOption(), RenderOption(),  OutOption(),   OutDirOption(),
+            FormatOption(), SizeOption(),    MeasureOption(), AppDirOption()};
 }
 
 QList<QCommandLineOption> AllOptions()
@@ -283,7 +301,7 @@ bool NamesRender(int argc, const char* const* argv)
         if (name == "render" || name.starts_with("render=")) return true;
         // Their value, even one that reads "--render".
         const auto takesValue = [&](std::string_view option) { return name == option; };
-        if (std::ranges::any_of(std::initializer_list<std::string_view>{"out", "out-dir", "format", "size"},
+        if (std::ranges::any_of(std::initializer_list<std::string_view>{"out", "out-dir", "format", "size", "app-dir"},
                                 takesValue) ||
             std::ranges::any_of(kQtOptionsWithValue, takesValue))
             ++i;
@@ -298,6 +316,8 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments)
     CommandLineOptions options;
     options.help = parser.isSet(HelpOption());
     options.version = parser.isSet(VersionOption());
+    options.measure = parser.isSet(MeasureOption());
+    options.appDir = parser.value(AppDirOption());
     ReadRenderOptions(parser, options);
     if (!options.renderAsked() && !parser.positionalArguments().isEmpty())
         options.file = parser.positionalArguments().constFirst();

@@ -35,6 +35,10 @@ struct CommandLineOptions {
     QString renderError;
     // The data file to open in the main window ("tarvelo FILE.csv", as a file manager starts it).
     QString file;
+    // --measure: a measurement starts with the program, as at an unattended station.
+    bool measure = false;
+    // --app-dir DIR: the application folder, as TARVELO_APP_DIR gives it; a station of its own.
+    QString appDir;
 
     bool renderAsked() const { return render.has_value() || !renderError.isEmpty(); }
 };

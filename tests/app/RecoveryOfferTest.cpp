@@ -19,6 +19,14 @@
 namespace tarvelo {
 namespace {
 
+// Start-up options with only the lock file of the single-copy check given.
+StartUpOptions LockAt(const QString& path)
+{
+    StartUpOptions options;
+    options.lockPath = path;
+    return options;
+}
+
 const QString kOffer = QStringLiteral("The previous measurement was not saved. Do you save it now?");
 // %1 stands for the path the damaged file is kept under.
 const QString kDamaged =
@@ -296,7 +304,7 @@ TEST_F(RecoveryOfferTest, StartUpOffersItOnceTheMainWindowIsShown)
     } boxes(mainWindowShown);
     Platform startPlatform{boxes, env.fileDialogs, env.clock, env.locale};
 
-    const auto session = StartUp(env.state, startPlatform, {lockDir.filePath(QStringLiteral("Tarvelo.lock")), {}});
+    const auto session = StartUp(env.state, startPlatform, LockAt(lockDir.filePath(QStringLiteral("Tarvelo.lock"))));
     qunsetenv("TARVELO_APP_DIR");
     ASSERT_TRUE(session);
     EXPECT_TRUE(boxes.texts.isEmpty()) << "the offer waits for the event loop";

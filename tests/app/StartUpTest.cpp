@@ -19,6 +19,14 @@
 namespace tarvelo {
 namespace {
 
+// Start-up options with only the lock file of the single-copy check given.
+StartUpOptions LockAt(const QString& path)
+{
+    StartUpOptions options;
+    options.lockPath = path;
+    return options;
+}
+
 // The application folder of start-up is a private one, found through TARVELO_APP_DIR as a user
 // would point the program at it; the lock file is private too.
 class StartUpTest : public ::testing::Test {
@@ -165,7 +173,7 @@ TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
     QTemporaryDir otherUsersLocks;
     test::TestEnvironment second;
     const ApplicationState before = second.state;
-    EXPECT_EQ(StartUp(second.state, second.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock")), {}}),
+    EXPECT_EQ(StartUp(second.state, second.platform, LockAt(otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock")))),
               nullptr);
     EXPECT_EQ(second.messages.takeTexts(),
               QStringList{QStringLiteral("Two or more startings cannot do this application.")});
@@ -176,7 +184,7 @@ TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
     first.reset();
     test::TestEnvironment later;
     // The file left behind is not a measurement of ours; it is reported at this start.
-    EXPECT_TRUE(StartUp(later.state, later.platform, {otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock")), {}}))
+    EXPECT_TRUE(StartUp(later.state, later.platform, LockAt(otherUsersLocks.filePath(QStringLiteral("Tarvelo.lock")))))
         << "once the first copy has ended, the folder is free";
     later.messages.take();
 }
