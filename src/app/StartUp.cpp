@@ -17,9 +17,11 @@
 #include "platform/LocaleSource.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/PortNames.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace tarvelo {
@@ -39,14 +41,15 @@ void RefuseSecondCopy(Platform& platform)
 }  // namespace
 
 TarveloSession::TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock,
-                               const QString& lockPath, QString fileToOpen, bool measure)
+                               const QString& lockPath, QString fileToOpen, bool measure, QString portLockFolder)
     : m_state(state),
       m_platform(platform),
       m_lock(std::move(lock)),
       m_showRequests(std::make_unique<ShowRequestListener>(ShowRequestName(lockPath))),
       m_fileToOpen(std::move(fileToOpen)),
       m_termination(std::make_unique<TerminationSignals>()),
-      m_measure(measure)
+      m_measure(measure),
+      m_portLockFolder(std::move(portLockFolder))
 {
     connect(m_showRequests.get(), &ShowRequestListener::showRequested, this, &TarveloSession::bringToFront);
     connect(m_termination.get(), &TerminationSignals::requested, this, &TarveloSession::endSession);
@@ -78,6 +81,14 @@ void TarveloSession::showLanguageSelect()
 void TarveloSession::showMainWindow()
 {
     m_mainWindow = std::make_unique<FrmMenu>(m_state, m_platform);
+    // The port is known once the main window has read the settings.
+    if (!m_portLockFolder.isEmpty() && !m_lock->acquirePort(ResolvePortDevice(m_state.RsPort), m_portLockFolder)) {
+        ShowMessage(m_platform.messages, ResString(m_state, kStrPortTakenByAnotherCopy).arg(m_state.RsPort),
+                    MsgButtons::Ok, MsgIcon::Exclamation, MessageBoxTitle(m_state));
+        m_mainWindow.reset();
+        emit ended();
+        return;
+    }
     connect(m_mainWindow.get(), &FrmMenu::shutDown, this, &TarveloSession::ended);
     m_mainWindow->show();
     if (m_measure || ReadNetworkSettings(NetworkSettingsPath(m_state.AppPath)).unattended) {
@@ -139,8 +150,12 @@ std::unique_ptr<TarveloSession> StartUp(ApplicationState& state, Platform& platf
     // Until the main window chooses the offset, texts follow the system language: so do Qt's own.
     ApplyApplicationLanguage(state);
 
+    // The ports' locks lie beside the given lock file (a test's own), else where every user sees them.
+    const QString portLocks = !ownFolder                   ? QString()
+                              : options.lockPath.isEmpty() ? SingleInstanceLock::PortLockFolder()
+                                                           : QFileInfo(options.lockPath).path();
     auto session = std::make_unique<TarveloSession>(state, platform, std::move(lock), lockPath, options.fileToOpen,
-                                                    options.measure);
+                                                    options.measure, portLocks);
     if (ReadLanguageChoice(state) == NextWindow::LanguageSelect)
         session->showLanguageSelect();
     else

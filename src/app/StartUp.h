@@ -22,7 +22,7 @@ class TarveloSession final : public QObject {
     Q_OBJECT
 public:
     TarveloSession(ApplicationState& state, Platform& platform, std::unique_ptr<SingleInstanceLock> lock,
-                   const QString& lockPath, QString fileToOpen, bool measure = false);
+                   const QString& lockPath, QString fileToOpen, bool measure = false, QString portLockFolder = {});
     ~TarveloSession() override;
 
     FrmMenu* mainWindow() const { return m_mainWindow.get(); }
@@ -59,11 +59,14 @@ private:
     std::unique_ptr<FrmMenu> m_mainWindow;
     std::unique_ptr<UnattendedStation> m_unattended;
     bool m_measure = false;
+    // Set for a copy with its own application folder: one copy per folder and per port.
+    QString m_portLockFolder;
     bool m_ended = false;
 };
 
 struct StartUpOptions {
-    // The lock file of the single-copy check; the per-user default when empty.
+    // The lock file of the single-copy check; the per-user default when empty. For a copy with a
+    // folder of its own its folder holds the locks of the serial ports instead.
     QString lockPath;
     // A data file the main window opens once it is shown ("tarvelo FILE.csv").
     QString fileToOpen;

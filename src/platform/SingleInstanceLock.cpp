@@ -1,6 +1,8 @@
 #include "platform/SingleInstanceLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarvelo {
@@ -30,6 +32,27 @@ bool SingleInstanceLock::acquireFolder(const QString& appPath)
 {
     m_folderLock = std::make_unique<QLockFile>(FolderPath(appPath));
     return TryLock(*m_folderLock);
+}
+
+bool SingleInstanceLock::acquirePort(const QString& device, const QString& folder)
+{
+    m_portLock = std::make_unique<QLockFile>(PortPath(device, folder));
+    return TryLock(*m_portLock);
+}
+
+QString SingleInstanceLock::PortLockFolder()
+{
+    return QDir::tempPath();
+}
+
+QString SingleInstanceLock::PortPath(const QString& device, const QString& folder)
+{
+    // A link to the device (a simulator's, a udev name) is the device it points to.
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QByteArray hash =
+        QCryptographicHash::hash((canonical.isEmpty() ? device : canonical).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("Tarvelo-port-%1.lock").arg(QString::fromLatin1(hash.left(16))));
 }
 
 QString SingleInstanceLock::FolderPath(const QString& appPath)

@@ -189,6 +189,41 @@ TEST_F(StartUpTest, ACopyOfAnotherUserInTheSameFolderIsRefusedAndTouchesNothing)
     later.messages.take();
 }
 
+// Copies with folders of their own are stations of their own: they run side by side, one per folder
+// and one per serial port.
+TEST_F(StartUpTest, CopiesWithFoldersOfTheirOwnRunSideBySideButNeverTwoOnOnePort)
+{
+    writeLanguageChoice("Language = 1\r\n");
+    const auto first = StartUp(env.state, env.platform, options);
+    ASSERT_TRUE(first && first->mainWindow());
+    const auto folderOnPort = [](test::TestEnvironment& station, const char* port) {
+        test::WriteAll(station.path(QStringLiteral("Language.dat")), "Language = 1\r\n");
+        test::WriteAll(station.path(QStringLiteral("Tarvelo.ini")),
+                       QByteArray("[Tarvelo Software Version]\r\nTarvelo_Ver.2020\r\n\r\n[Com Port]\r\nRsPort_CH1=") +
+                           port + "\r\n");
+    };
+
+    test::TestEnvironment second;
+    folderOnPort(second, "COM2");
+    StartUpOptions secondOptions = options;
+    secondOptions.appDir = second.dir.path();
+    const auto beside = StartUp(second.state, second.platform, secondOptions);
+    ASSERT_TRUE(beside);
+    EXPECT_NE(beside->mainWindow(), nullptr) << "another folder on another port starts";
+    EXPECT_EQ(second.state.AppPath, QDir::toNativeSeparators(second.dir.path()));
+
+    test::TestEnvironment third;
+    folderOnPort(third, "COM1");
+    StartUpOptions thirdOptions = options;
+    thirdOptions.appDir = third.dir.path();
+    const auto refused = StartUp(third.state, third.platform, thirdOptions);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->hasEnded());
+    EXPECT_EQ(refused->mainWindow(), nullptr);
+    EXPECT_EQ(third.messages.takeTexts(), QStringList{"COM1 is used by another copy of this application."});
+    EXPECT_TRUE(first->mainWindow()->isVisible());
+}
+
 TEST_F(StartUpTest, LockLeftByACrashedCopyDoesNotBlockTheNextStart)
 {
     writeLanguageChoice("Language = 1\r\n");
