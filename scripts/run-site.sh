@@ -67,10 +67,8 @@ for n in 1 2 3; do
     printf '[Network]\nPublish=1\nHost=127.0.0.1\nPort=%s\nTLS=0\nCAFile=\nUserName=\nStation=site-%s\nTopicPrefix=tarvelo\nUnattended=%s\n' \
         "$port" "$n" "$unattended" >"$station_dir/Network.ini"
     for _ in $(seq 100); do [[ -e $device ]] && break; sleep 0.05; done
-    # A lock folder of its own: the copies run side by side.
-    mkdir -p "$station_dir/run" && chmod 700 "$station_dir/run"
-    XDG_RUNTIME_DIR=$station_dir/run TARVELO_COM1=$device TARVELO_APP_DIR=$station_dir \
-        "$build/tarvelo" >"$station_dir/tarvelo.log" 2>&1 &
+    # A folder and a port of its own: a station of its own, beside the others.
+    TARVELO_COM1=$device "$build/tarvelo" --app-dir "$station_dir" >"$station_dir/tarvelo.log" 2>&1 &
     pids+=($!)
     app_pids[n]=$!
 done

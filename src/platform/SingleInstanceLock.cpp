@@ -36,13 +36,17 @@ bool SingleInstanceLock::acquireFolder(const QString& appPath)
 
 bool SingleInstanceLock::acquirePort(const QString& device, const QString& folder)
 {
-    m_portLock = std::make_unique<QLockFile>(PortPath(device, folder));
+    const QString path = PortPath(device, folder);
+    // Held already (a main window made again): a second lock of ours on it would fail on ourselves.
+    if (m_portLock && m_portLock->isLocked() && m_portLock->fileName() == path) return true;
+    m_portLock = std::make_unique<QLockFile>(path);
     return TryLock(*m_portLock);
 }
 
 QString SingleInstanceLock::PortLockFolder()
 {
-    return QDir::tempPath();
+    // Beside the user's own lock: the system keeps other users off an open port already.
+    return QFileInfo(DefaultPath()).path();
 }
 
 QString SingleInstanceLock::PortPath(const QString& device, const QString& folder)
@@ -51,8 +55,7 @@ QString SingleInstanceLock::PortPath(const QString& device, const QString& folde
     const QString canonical = QFileInfo(device).canonicalFilePath();
     const QByteArray hash =
         QCryptographicHash::hash((canonical.isEmpty() ? device : canonical).toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("Tarvelo-port-%1.lock").arg(QString::fromLatin1(hash.left(16))));
+    return QDir(folder).filePath(QStringLiteral("Tarvelo-port-%1.lock").arg(QString::fromLatin1(hash.left(16))));
 }
 
 QString SingleInstanceLock::FolderPath(const QString& appPath)

@@ -27,14 +27,13 @@ public:
     bool acquireFolder(const QString& appPath);
 
     // For a copy with an application folder of its own: the lock of the serial device it measures
-    // on, which no second copy may use, whoever runs it.
+    // on, which no second copy of the user may use.
     bool acquirePort(const QString& device, const QString& folder = PortLockFolder());
     // The per-user lock file: in the session's runtime folder, else in the temporary folder.
     static QString DefaultPath();
     // The lock file in an application folder.
     static QString FolderPath(const QString& appPath);
-    // The lock file of a serial device in a folder, by default the temporary folder that every user
-    // shares.
+    // The lock file of a serial device in a folder, by default the folder of the per-user lock.
     static QString PortPath(const QString& device, const QString& folder = PortLockFolder());
     static QString PortLockFolder();
 

@@ -62,7 +62,9 @@ TEST(UnattendedStation, AStartAfterACrashSavesTheRecoveredMeasurementByItselfAnd
     qputenv("HOME", env.dir.path().toLocal8Bit());
     test::WriteAll(env.path(QStringLiteral("Language.dat")), "Language = 1\r\n");
     test::WriteAll(env.path(QStringLiteral("Tarvelo.recovery")), kTwoSamples);
+    const QTemporaryDir locks;
     StartUpOptions options;
+    options.lockPath = locks.filePath(QStringLiteral("Tarvelo.lock"));
     options.measure = true;
     const auto session = StartUp(env.state, env.platform, options);
     qunsetenv("TARVELO_APP_DIR");

@@ -213,6 +213,30 @@ TEST(CommandLine, NamesTheDataFileToOpen)
     EXPECT_TRUE(CommandLineHelp().contains("[file.csv]"));
 }
 
+TEST(CommandLine, NamesAnUnattendedStationAndItsFolder)
+{
+    const struct {
+        QStringList arguments;
+        bool measure;
+        QString appDir;
+        QString file;
+    } cases[] = {
+        {{"--measure"}, true, "", ""},
+        {{"--app-dir", "/srv/tarvelo/hall-1", "--measure", "run.csv"}, true, "/srv/tarvelo/hall-1", "run.csv"},
+        {{"--app-dir=/srv/hall 2"}, false, "/srv/hall 2", ""},
+        {{"run.csv"}, false, "", "run.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLineOptions options = ParseCommandLine(QStringList{"tarvelo"} + c.arguments);
+        EXPECT_EQ(options.measure, c.measure);
+        EXPECT_EQ(options.appDir, c.appDir);
+        EXPECT_EQ(options.file, c.file);
+    }
+    EXPECT_TRUE(CommandLineHelp().contains("--measure"));
+    EXPECT_TRUE(CommandLineHelp().contains("--app-dir <folder>"));
+}
+
 TEST(CommandLine, LegalNoticeNamesTheLicenceOfTheSources)
 {
     QFile licence(QStringLiteral(TARVELO_SOURCE_DIR "/LICENSE"));
