@@ -1,6 +1,7 @@
 // tarvelo-watch on a terminal (a pseudo-terminal of 50 rows by 200 columns) while 1,000 stations
 // publish one sample a second each to a Mosquitto broker of our own: the share of one core it takes
 // and the bytes it writes to the terminal, over --seconds N (20 by default) after all stations are in.
+// --watcher PATH measures another build of it instead.
 
 #include "support/BrokerProcess.h"
 
@@ -98,8 +99,11 @@ int main(int argc, char** argv)
         const int slave = ::open(slaveName.constData(), O_RDWR);
         if (slave >= 0) ::dup2(slave, STDOUT_FILENO);
     });
-    watcher.start(QStringLiteral(TARVELO_WATCH_EXECUTABLE),
-                  {QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(broker.port())});
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype other = arguments.indexOf(QStringLiteral("--watcher"));
+    const QString program =
+        other >= 0 && other + 1 < arguments.size() ? arguments[other + 1] : QStringLiteral(TARVELO_WATCH_EXECUTABLE);
+    watcher.start(program, {QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(broker.port())});
     if (!watcher.waitForStarted()) return 1;
 
     MqttOptions options;
