@@ -131,8 +131,9 @@ TEST(Payloads, NumbersAreRoundedAsTheDataFileWritesThem)
     table.MassSTELData[1] = 0.056999999999999995;  // what a running mean leaves
     table.MassIntegratedData[1] = 1.23456;
     table.RelativeIntegratedData[1] = 7.000000000000001;
-    const Publication sent =
-        Format(SampleCopy(table, 1, kStart, {}, kStart), QStringLiteral("tarvelo"), QStringLiteral("lab"));
+    Sample sample = SampleOf(table, 1);
+    sample.received = kStart;
+    const Publication sent = Format(SampleCopy(sample, kStart), QStringLiteral("tarvelo"), QStringLiteral("lab"));
     for (const char* text : {"\"twa_mg_m3\":0.3}", "\"stel_mg_m3\":0.057,", "\"mg_m3_integrated\":1.235,",
                              "\"cpm_integrated\":7,", "\"mg_m3\":0.057,", "\"k_factor\":1.2,"})
         EXPECT_TRUE(sent.payload.contains(text)) << text << " in " << sent.payload.constData();

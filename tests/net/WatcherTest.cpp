@@ -77,9 +77,9 @@ public:
             },
             timeoutMs);
     }
-    bool waitForOutput(const QByteArray& text)
+    bool waitForOutput(const QByteArray& text, int timeoutMs = 30000)
     {
-        return waitUntil([&](const QByteArray& out, const QByteArray&) { return out.contains(text); });
+        return waitUntil([&](const QByteArray& out, const QByteArray&) { return out.contains(text); }, timeoutMs);
     }
     const QByteArray& out() const { return m_out; }
     const QByteArray& err() const { return m_err; }
@@ -177,10 +177,13 @@ TEST(Watcher, StationsBeyondTheBoundAreLeftOutWithOneNotice)
     constexpr int kStations = 10000;
     for (int i = 1; i < kStations; ++i)
         ASSERT_TRUE(publisher.send("tarvelo/s" + QByteArray::number(i).rightJustified(5, '0') + "/status", "idle"));
-    // A station it knows, after all of them, tells that it has read them.
-    ASSERT_TRUE(publisher.send("tarvelo/s00000/status", "measuring"));
-    ASSERT_TRUE(publisher.allTaken(kStations + 1));
-    // The station's change comes in one write with the last stations it took.
+    ASSERT_TRUE(publisher.allTaken(kStations));
+    // A station it knows, after all of them, tells that it has read them. The broker drops messages
+    // of a burst that a slow subscriber has not taken yet, so the news is sent again until it is seen.
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(publisher.send("tarvelo/s00000/status", "measuring"));
+        if (watcher.waitForOutput("measuring", 3000)) break;
+    }
     EXPECT_TRUE(watcher.waitUntil([](const QByteArray& out, const QByteArray& err) {
         return out.contains("measuring") && out.count('\n') >= 2000 + 1 && err.contains("more than 2000 stations");
     })) << watcher.out().count('\n');
