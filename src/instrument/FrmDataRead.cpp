@@ -329,18 +329,27 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
         co_return;
     }
     if (outcome != Outcome::Done) {
-        showLinkError();
+        // The records read before the failure are in their files; the user is told which, as a
+        // Cancel tells it.
+        const QString savedLine = ResString(m_state, kStrReadoutLinkFailed) + u' ' + savedText(saved);
+        m_statusPanel->setText(savedLine);
+        showLinkError(savedLine);
         co_return;
     }
     m_link.ClosePort();
     if (read > 0) showSaved(saved, m_cancelRequested);
 }
 
+QString FrmDataRead::savedText(int saved) const
+{
+    return ResString(m_state, kStrReadoutRecordsSaved)
+        .arg(saved)
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(m_state.DefaultFolder)));
+}
+
 void FrmDataRead::showSaved(int saved, bool cancelled)
 {
-    QString text = ResString(m_state, kStrReadoutRecordsSaved)
-                       .arg(saved)
-                       .arg(QDir::toNativeSeparators(QDir::cleanPath(m_state.DefaultFolder)));
+    QString text = savedText(saved);
     if (cancelled) text.prepend(ResString(m_state, kStrReadoutCancelled) + u' ');
     m_statusPanel->setText(text);
 }
@@ -354,15 +363,16 @@ QCoro::Task<> FrmDataRead::closeAfterStop()
     closeSoon();
 }
 
-void FrmDataRead::showLinkError()
+void FrmDataRead::showLinkError(const QString& savedLine)
 {
     m_link.exchanges().releaseBusy();
-    clearStatus();
+    if (savedLine.isEmpty()) clearStatus();
     Command1->setEnabled(true);
     Command2->setEnabled(true);
     m_link.ClosePort();
-    ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
-                MessageBoxTitle(m_state));
+    QString text = m_link.FailureMessage();
+    if (!savedLine.isEmpty()) text += u'\n' + savedLine;
+    ShowMessage(m_platform.messages, text, MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
     closeSoon();
 }
 

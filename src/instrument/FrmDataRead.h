@@ -27,8 +27,8 @@ class UpDownControl;
 // The stored-data readout: on its first activation it lists the records the instrument holds, and
 // "Send" reads each selected record sample by sample into the measurement table and saves it as a
 // data file named after its start in the data folder. Any link failure closes the window; files
-// written before it stay. During a read "Close" becomes "Cancel", which ends the read after the
-// record in progress; a close ends it at once and keeps only what is saved. The main window opens it with
+// written before it stay, and its message says how many. During a read "Close" becomes "Cancel", which ends the read
+// after the record in progress; a close ends it at once and keeps only what is saved. The main window opens it with
 // openOverMainWindow() and provides prepareMainView, which readies its chart and data table for the
 // records to come.
 class FrmDataRead final : public TarveloDialog {
@@ -56,12 +56,15 @@ private:
     void FillGrid();
     void ShowHeaderList();
     QCoro::Task<> ReadSelectedRecords();
+    // "N record(s) saved in <folder>".
+    QString savedText(int saved) const;
     void showSaved(int saved, bool cancelled);
     void onGridRelease(int selectedRows, int activeRow, bool shiftHeld);
     void onText2Change();
     void onUpDown1Change(int value);
 
-    void showLinkError();
+    // "RS232C ERROR." with the cause, and the line of what a failed "Send" saved before it.
+    void showLinkError(const QString& savedLine = {});
     QCoro::Task<> closeAfterStop();
     void closeSoon();
     void showStatus(const QString& text, int done);

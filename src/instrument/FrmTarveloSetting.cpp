@@ -546,6 +546,25 @@ void FrmTarveloSetting::onClockTick()
     runExchange(m_link.exchanges(), {}, [this] { return showInstrumentClock(); });
 }
 
+QCoro::Task<bool> FrmTarveloSetting::prepareLine()
+{
+    if (!m_link.ReopenPort()) co_return false;
+    if (m_link.NeedsResynchronising()) {
+        co_await m_link.ConfirmInstrument();
+        // Once per open, answered or not: an instrument that never says "AN" is not asked again
+        // before every clock read.
+        if (!m_link.exchanges().isStopRequested()) m_link.Resynchronised();
+    }
+    co_return true;
+}
+
+QCoro::Task<InstrumentLink::Exchange> FrmTarveloSetting::exchange(char letter, QByteArray parameters)
+{
+    const bool ready = co_await prepareLine();
+    if (!ready) co_return InstrumentLink::Exchange::SerialError;
+    co_return co_await m_link.SendCommand(letter, std::move(parameters));
+}
+
 QCoro::Task<> FrmTarveloSetting::sendProgram()
 {
     ExchangeRunner& exchanges = m_link.exchanges();
@@ -559,7 +578,8 @@ QCoro::Task<> FrmTarveloSetting::sendProgram()
             showSetupError(kStrSetupIncorrect);
             co_return;
         }
-        const auto sent = co_await m_link.SendCommand('P', parameters);
+        const auto sent = co_await exchange('P', parameters);
+        if (sent == InstrumentLink::Exchange::Stopped) co_return;
         if (sent != InstrumentLink::Exchange::Acknowledged) {
             exchanges.releaseBusy();
             showLinkError();
@@ -579,7 +599,8 @@ QCoro::Task<> FrmTarveloSetting::sendClock()
     const QByteArray fields =
         ClockParameters(normalizedToday, m_state.YearDigits, CurrentTimeText(m_state, m_platform));
     if (m_state.ProgMode != kFalse) {
-        const auto sent = co_await m_link.SendCommand('T', fields);
+        const auto sent = co_await exchange('T', fields);
+        if (sent == InstrumentLink::Exchange::Stopped) co_return;
         if (sent != InstrumentLink::Exchange::Acknowledged) {
             // The clock display stands still until the clock tab is chosen again.
             m_link.exchanges().releaseBusy();
@@ -595,8 +616,8 @@ QCoro::Task<> FrmTarveloSetting::sendKFactor()
 {
     if (m_state.ProgMode == kFalse) co_return;
     // Each co_await stands in a statement of its own: GCC 12 miscompiles one inside && or ?:.
-    const auto sent = co_await m_link.SendCommand('E', KFactorParameters(m_state.TarveloKFactor));
-    if (sent == InstrumentLink::Exchange::Acknowledged) co_return;
+    const auto sent = co_await exchange('E', KFactorParameters(m_state.TarveloKFactor));
+    if (sent == InstrumentLink::Exchange::Acknowledged || sent == InstrumentLink::Exchange::Stopped) co_return;
     m_link.exchanges().releaseBusy();
     showLinkError();
 }
@@ -609,7 +630,10 @@ QCoro::Task<> FrmTarveloSetting::showInstrumentClock()
         Text8->setText(now);
         co_return;
     }
-    const QByteArray line = co_await m_link.readClock();
+    // A port that cannot be opened again leaves the boxes empty, as a clock that does not answer.
+    const bool ready = co_await prepareLine();
+    QByteArray line;
+    if (ready) line = co_await m_link.readClock();
     if (line.isEmpty()) {
         Text7->clear();
         Text8->clear();
@@ -680,8 +704,7 @@ void FrmTarveloSetting::changeEvent(QEvent* event)
 
 void FrmTarveloSetting::showLinkError()
 {
-    ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
-                MessageBoxTitle(m_state));
+    ShowMessage(m_platform.messages, m_link.FailureMessage(), MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
 }
 
 void FrmTarveloSetting::showSetupError(int stringId)

@@ -3,6 +3,7 @@
 #include "common/ApplicationState.h"
 #include "dialogs/TarveloDialog.h"
 #include "files/SettingEntries.h"
+#include "link/InstrumentLink.h"
 #include "platform/FileDialog.h"
 
 #include <QByteArray>
@@ -20,8 +21,6 @@ class QTabWidget;
 class QTimer;
 
 namespace tarvelo {
-
-class InstrumentLink;
 
 // The instrument settings window: the instrument's measurement program ("P"), its clock ("M" read
 // once a second while the clock tab is shown, "T" to set it) and its K-factor ("E"), and the program
@@ -77,6 +76,13 @@ private:
     void SendClock();
     void SendKFactor();
     void onClockTick();
+    // The port open on a device that is there (an adapter unplugged and plugged in again is opened
+    // afresh, without a message) and, once after each open, the "N" exchange: a measurement that
+    // was never told to stop still streams records, which an exchange would read as its answer.
+    // False when the port cannot be opened.
+    QCoro::Task<bool> prepareLine();
+    // prepareLine, then the command's exchange; a SerialError when the line is not there.
+    QCoro::Task<InstrumentLink::Exchange> exchange(char letter, QByteArray parameters);
     QCoro::Task<> sendProgram();
     QCoro::Task<> sendClock();
     QCoro::Task<> sendKFactor();

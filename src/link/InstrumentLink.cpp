@@ -74,7 +74,25 @@ InstrumentLink::InstrumentLink(ApplicationState& state, Platform& platform, Seri
 
 bool InstrumentLink::OpenPort()
 {
-    return tarvelo::OpenPort(m_state, m_platform, m_port);
+    const bool wasOpen = m_port.PortOpen() && !m_port.DeviceLost();
+    const bool open = tarvelo::OpenPort(m_state, m_platform, m_port);
+    if (open && !wasOpen) m_needsResynchronising = true;
+    return open;
+}
+
+bool InstrumentLink::ReopenPort()
+{
+    if (m_state.ProgMode == kFalse) return true;
+    // A device that went away while nothing waited on the line is only noticed when asked.
+    m_port.Refresh();
+    if (m_port.PortOpen() && !m_port.DeviceLost()) return true;
+    if (!OpenPortQuietly(m_state, m_port)) {
+        m_lastFailure = {LinkFailure::Kind::CannotOpen, {}, {}, m_port.ErrorText()};
+        return false;
+    }
+    qCInfo(lcLink) << "opened" << m_state.RsPort << "afresh";
+    m_needsResynchronising = true;
+    return true;
 }
 
 bool InstrumentLink::ClosePort()
@@ -98,20 +116,34 @@ bool InstrumentLink::portFailed() const
     return !m_port.PortOpen() || m_port.DeviceLost();
 }
 
-QCoro::Task<> InstrumentLink::WaitTicks(int count, int intervalMs)
+void InstrumentLink::notePortFailure()
 {
-    if (!enterWait()) co_return;
-    if (count <= 0) {
+    m_lastFailure = {m_port.PortOpen() ? LinkFailure::Kind::PortLost : LinkFailure::Kind::PortNotOpen, {}, {}, {}};
+}
+
+QString InstrumentLink::FailureMessage() const
+{
+    return LinkErrorMessage(m_state, m_lastFailure);
+}
+
+QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::WaitTicks(int count, int intervalMs)
+{
+    if (!enterWait()) co_return WaitResult::Stopped;
+    WaitResult result = WaitResult::TimedOut;
+    if (m_exchanges.isStopRequested()) {
+        result = WaitResult::Stopped;
+    } else if (count <= 0) {
         m_state.WaitTickCount = 0;
     } else {
         // A child of the link: should the link go while a wait runs, the wait goes with it and the
         // coroutine that awaits it is never resumed on what is gone.
-        auto* wait = new LinkWait(m_state, m_port, count, intervalMs, this);
-        co_await *wait;
+        auto* wait = new LinkWait(m_state, m_port, m_exchanges, count, intervalMs, this);
+        result = co_await *wait;
         // Deleted later: the wait's own handler is still running below this coroutine.
         wait->deleteLater();
     }
     m_waiting = false;
+    co_return result;
 }
 
 QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::WaitForInput(int minCount, int timeoutMs)
@@ -133,32 +165,56 @@ QCoro::Task<InstrumentLink::Exchange> InstrumentLink::SendCommand(char letter, Q
     const CommandRule* rule = RuleFor(letter);
     if (!rule) {
         qCWarning(lcLink) << "no exchange is defined for command" << letter;
+        m_lastFailure = {LinkFailure::Kind::RefusedCommand, {}, {}, {}};
         co_return Exchange::SerialError;
     }
     if (!SafeParameters(parameters)) {
         qCInfo(lcLink) << "refused to send command" << letter << "with parameters" << parameters;
+        m_lastFailure = {LinkFailure::Kind::RefusedCommand, {}, {}, {}};
         co_return Exchange::SerialError;
     }
+    if (m_exchanges.isStopRequested()) co_return Exchange::Stopped;
     if (rule->discardFirst) m_port.DiscardInBuffer();
     m_port.SetInputLen(rule->readLength);
-    if (!m_port.Output(letter + parameters + kLineEnd)) co_return Exchange::SerialError;
-    if (rule->ticksOnce > 0) co_await WaitTicks(rule->ticksOnce, rule->tickMs);
+    if (!m_port.Output(letter + parameters + kLineEnd)) {
+        notePortFailure();
+        co_return Exchange::SerialError;
+    }
+    if (rule->ticksOnce > 0) {
+        // Each co_await stands in a statement of its own: GCC 12 miscompiles one inside && or ?:.
+        const WaitResult waited = co_await WaitTicks(rule->ticksOnce, rule->tickMs);
+        if (waited == WaitResult::Stopped) co_return Exchange::Stopped;
+    }
 
+    const QByteArray acknowledgement = QByteArray("A") + letter;
     QByteArray read;
+    QByteArray firstAnswer;  // what came where the acknowledgement was due, for the message
     int reads = 0;
     while (reads < rule->attempts) {
-        if (rule->ticksEach > 0) co_await WaitTicks(rule->ticksEach, rule->tickMs);
-        if (portFailed()) co_return Exchange::SerialError;
+        if (rule->ticksEach > 0) {
+            const WaitResult waited = co_await WaitTicks(rule->ticksEach, rule->tickMs);
+            if (waited == WaitResult::Stopped) co_return Exchange::Stopped;
+        }
+        if (portFailed()) {
+            notePortFailure();
+            co_return Exchange::SerialError;
+        }
         read = m_port.Input();
         ++reads;
         if (IsAcknowledgement(read, letter)) break;
+        if (firstAnswer.isEmpty()) firstAnswer = read;
     }
     if (lastRead) *lastRead = read;
     if (IsAcknowledgement(read, letter)) co_return Exchange::Acknowledged;
 
+    m_lastFailure = firstAnswer.isEmpty()
+                        ? LinkFailure{LinkFailure::Kind::NoAnswer, acknowledgement, {}, {}}
+                        : LinkFailure{LinkFailure::Kind::UnexpectedAnswer, acknowledgement, firstAnswer, {}};
     if (rule->confirmOnFailure) co_await ConfirmInstrument();
     WriteErrorLog(QString::fromLatin1(rule->logName), read, reads);
     if (rule->discardAfterLog) m_port.DiscardInBuffer();
+    // A close asked for during the "N" exchange is answered with no message box.
+    if (m_exchanges.isStopRequested()) co_return Exchange::Stopped;
     co_return Exchange::NotAcknowledged;
 }
 
@@ -171,21 +227,14 @@ QCoro::Task<> InstrumentLink::ConfirmInstrument()
     m_port.Input();
     if (!m_port.Output('N' + kLineEnd)) co_return;
 
-    // Wait for a whole second without data: the instrument has stopped its output.
-    for (int round = 1;; ++round) {
-        m_port.DiscardInBuffer();
-        co_await WaitTicks(1, kQuietTickMs);
-        if (portFailed()) co_return;
-        if (m_port.InBufferCount() == 0) break;
-        if (round >= kMaxQuietRounds) {
-            qCInfo(lcLink) << "the instrument did not fall silent after \"N\"";
-            break;
-        }
-    }
+    const WaitResult quiet = co_await WaitForQuiet();
+    if (quiet == WaitResult::Stopped || quiet == WaitResult::PortFailed) co_return;
+    if (quiet == WaitResult::TimedOut) qCInfo(lcLink) << "the instrument did not fall silent after \"N\"";
 
     m_port.SetInputLen(1);
     if (!m_port.Output('N' + kLineEnd)) co_return;
-    co_await WaitTicks(kAnswerTicks, kAnswerTickMs);
+    const WaitResult waited = co_await WaitTicks(kAnswerTicks, kAnswerTickMs);
+    if (waited == WaitResult::Stopped) co_return;
     if (portFailed()) co_return;
 
     QByteArray answer;
@@ -202,6 +251,18 @@ QCoro::Task<> InstrumentLink::ConfirmInstrument()
     m_port.SetInputLen(0);
 }
 
+QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::WaitForQuiet()
+{
+    for (int round = 1; round <= kMaxQuietRounds; ++round) {
+        m_port.DiscardInBuffer();
+        const WaitResult waited = co_await WaitTicks(1, kQuietTickMs);
+        if (waited == WaitResult::Stopped) co_return WaitResult::Stopped;
+        if (portFailed()) co_return WaitResult::PortFailed;
+        if (m_port.InBufferCount() == 0) co_return WaitResult::Arrived;
+    }
+    co_return WaitResult::TimedOut;
+}
+
 QCoro::Task<QByteArray> InstrumentLink::readClock()
 {
     // A missing acknowledgement has been logged and the receive buffer emptied by the exchange.
@@ -210,11 +271,15 @@ QCoro::Task<QByteArray> InstrumentLink::readClock()
     QByteArray read;
     int reads = 0;
     while (reads < kClockLineReads) {
-        if (portFailed()) co_return QByteArray();
+        if (portFailed()) {
+            notePortFailure();
+            co_return QByteArray();
+        }
         read = m_port.Input();
         ++reads;
         if (IsClockLineRead(read)) co_return read;
     }
+    m_lastFailure = {LinkFailure::Kind::DamagedLine, {}, read, {}};
     WriteErrorLog(QStringLiteral("M Command"), read, reads);
     m_port.DiscardInBuffer();
     co_return QByteArray();
@@ -225,9 +290,13 @@ QCoro::Task<InstrumentLink::LineRead> InstrumentLink::readFrame(Framer& framer, 
     Frame frame = Frame::Partial;
     while (frame == Frame::Partial) {
         if (m_exchanges.isStopRequested()) co_return LineRead{frame, WaitResult::Stopped};
-        if (portFailed()) co_return LineRead{frame, WaitResult::PortFailed};
+        if (portFailed()) {
+            notePortFailure();
+            co_return LineRead{frame, WaitResult::PortFailed};
+        }
         if (m_port.InBufferCount() == 0) {
             const WaitResult wait = co_await WaitForInput(1, waitMs);
+            if (wait == WaitResult::PortFailed) notePortFailure();
             if (wait == WaitResult::Stopped || wait == WaitResult::PortFailed) co_return LineRead{frame, wait};
             if (wait == WaitResult::TimedOut && silence == Silence::EndsTheLine)
                 co_return LineRead{Frame::Silent, wait};

@@ -2,12 +2,15 @@
 
 #include "link/ExchangeRunner.h"
 #include "link/LineFraming.h"
+#include "link/LinkFailure.h"
 #include "link/LinkWait.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
+
+#include <utility>
 
 namespace tarvelo {
 
@@ -31,34 +34,56 @@ public:
     ExchangeRunner& exchanges() { return m_exchanges; }
     bool OpenPort();
     bool ClosePort();
+    // The port open on a device that is there: a port that did not open, or whose device went away
+    // (an adapter unplugged and plugged in again), is opened afresh. Shows nothing; false when it
+    // cannot be opened, with the cause in lastFailure(). True in debug mode.
+    bool ReopenPort();
+    // True from each fresh open of the port until Resynchronised() is called: what the instrument
+    // was doing before (a measurement that was never told to stop) is unknown.
+    bool NeedsResynchronising() const { return m_needsResynchronising; }
+    void Resynchronised() { m_needsResynchronising = false; }
 
     // The waits and exchanges are coroutines: each wait returns to the program's one event loop and
     // the coroutine goes on when it ends. Two waits never overlap: a wait started while another runs
     // is refused and returns at once (a wait for input with Stopped).
     using WaitResult = tarvelo::WaitResult;
-    // count ticks of intervalMs, counted in WaitTickCount.
-    QCoro::Task<> WaitTicks(int count, int intervalMs);
+    // count ticks of intervalMs, counted in WaitTickCount (TimedOut); Stopped when the exchange
+    // runner is asked to stop first, at once when it already was.
+    QCoro::Task<WaitResult> WaitTicks(int count, int intervalMs);
     // Until at least minCount bytes wait, the exchange runner is asked to stop, timeoutMs passes
     // (-1: none), or the device is lost (PortFailed, also for a port that is not open).
     QCoro::Task<WaitResult> WaitForInput(int minCount, int timeoutMs = -1);
 
-    enum class Exchange { Acknowledged, NotAcknowledged, SerialError };
+    // Stopped: the exchange runner was asked to stop (a window closing); the exchange ended at its
+    // next wait and the caller shows nothing.
+    enum class Exchange { Acknowledged, NotAcknowledged, SerialError, Stopped };
     // The acknowledged exchange for P, T, E, M, H, B and J, with each command's discard, read length,
     // waits, attempts and failure steps (ConfirmInstrument where due, then the log line). The caller
-    // shows its own failure display. lastRead receives the last read (for H it holds the count line
-    // too) and must outlive the exchange. Parameters holding control characters are refused as a
-    // SerialError, nothing is sent.
+    // shows its own failure display, with lastFailure() for its cause. lastRead receives the last
+    // read (for H it holds the count line too) and must outlive the exchange. Parameters holding
+    // control characters are refused as a SerialError, nothing is sent.
     QCoro::Task<Exchange> SendCommand(char letter, QByteArray parameters, QByteArray* lastRead = nullptr);
 
     // The "N" exchange: stops the instrument's output and waits for it to answer "AN". Its outcome
-    // is only logged.
+    // is only logged. A stop request ends it after the first "N", which stops the output.
     QCoro::Task<> ConfirmInstrument();
+    // Discards what comes until a whole quiet second has passed (Arrived), for at most a minute
+    // (TimedOut); Stopped or PortFailed end it early.
+    QCoro::Task<WaitResult> WaitForQuiet();
 
     // The "M" exchange and the clock line after it; empty when the instrument gave none (a log line
     // says why, unless the port failed).
     QCoro::Task<QByteArray> readClock();
 
     void WriteErrorLog(const QString& commandName, const QByteArray& received, int count);
+
+    // Why the last failed exchange failed; set by the link's exchanges and by the readers over it.
+    const LinkFailure& lastFailure() const { return m_lastFailure; }
+    void setFailure(LinkFailure failure) { m_lastFailure = std::move(failure); }
+    // The failure of a port that failed an exchange: the device went away, or it was never open.
+    void notePortFailure();
+    // "RS232C ERROR." with the port and the cause of the last failure on a second line.
+    QString FailureMessage() const;
 
     // How a line that falls silent ends: once the framer's read limit is used up, or at the first
     // wait that passes without a byte.
@@ -83,6 +108,8 @@ private:
     SerialPort& m_port;
     ExchangeRunner m_exchanges;
     bool m_waiting = false;
+    bool m_needsResynchronising = true;
+    LinkFailure m_lastFailure;
 };
 
 }  // namespace tarvelo

@@ -15,13 +15,15 @@ constexpr int kPollMs = 100;
 
 }  // namespace
 
-LinkWait::LinkWait(ApplicationState& state, SerialPort& port, int count, int intervalMs, QObject* parent)
-    : QObject(parent), m_state(&state), m_port(port), m_count(count)
+LinkWait::LinkWait(ApplicationState& state, SerialPort& port, const ExchangeRunner& runner, int count, int intervalMs,
+                   QObject* parent)
+    : QObject(parent), m_state(&state), m_port(port), m_runner(&runner), m_count(count)
 {
     m_state->WaitTickCount = 0;
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &LinkWait::onTick);
+    connect(&runner, &ExchangeRunner::stopRequested, this, &LinkWait::onStopRequested);
     m_timer.start();
 }
 
@@ -60,6 +62,11 @@ void LinkWait::onTick()
     m_state->WaitTickCount = static_cast<qint16>(std::min<int>(m_ticks, std::numeric_limits<qint16>::max()));
     m_port.Refresh();
     if (m_ticks >= m_count) end(WaitResult::TimedOut);
+}
+
+void LinkWait::onStopRequested()
+{
+    end(WaitResult::Stopped);
 }
 
 void LinkWait::checkInput()

@@ -17,14 +17,17 @@ enum class WaitResult { Arrived, Stopped, TimedOut, PortFailed };
 
 // One wait of an exchange, which the exchange's coroutine awaits by its ended signal while the
 // program's one event loop goes on. A tick wait counts ticks of its timer into WaitTickCount; an
-// input wait ends on data, on a stop request of the exchange runner, at its time limit or when the
-// device is lost. Neither uses the processor while nothing happens: the port's signals and the
-// timers wake it, and a slow poll covers Qt's read notifier, which can stall.
+// input wait ends on data, at its time limit or when the device is lost. Both end on a stop request
+// of the exchange runner: a window that is closing must not sit out a two-second wait first. Neither uses the processor
+// while nothing happens: the port's signals and the timers wake it, and a slow poll covers Qt's read notifier, which
+// can stall.
 class LinkWait : public QObject {
     Q_OBJECT
 public:
-    // Ends after count ticks of intervalMs.
-    LinkWait(ApplicationState& state, SerialPort& port, int count, int intervalMs, QObject* parent);
+    // Ends after count ticks of intervalMs (TimedOut), or at a stop request (Stopped). Check
+    // whether a stop is already requested with Immediate before making one.
+    LinkWait(ApplicationState& state, SerialPort& port, const ExchangeRunner& runner, int count, int intervalMs,
+             QObject* parent);
     // Ends once minCount bytes wait, a stop is requested, timeoutMs passed (-1: never) or the device
     // is gone. Check whether the wait is already over with Immediate before making one.
     LinkWait(SerialPort& port, const ExchangeRunner& runner, int minCount, int timeoutMs, QObject* parent);
@@ -51,6 +54,7 @@ public:
 
 private:
     void onTick();
+    void onStopRequested();
     void checkInput();
     void end(WaitResult result);
 

@@ -26,31 +26,35 @@ QString SettingsText(const ApplicationState& state)
 
 }  // namespace
 
-bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
+bool OpenPortQuietly(ApplicationState& state, SerialPort& port)
 {
     if (state.ProgMode == kFalse) return true;
     // An unplugged adapter leaves the port nominally open; it is opened afresh rather than reused.
     if (port.PortOpen() && !port.DeviceLost()) return true;
     port.Close();
 
-    bool opened = false;
-    if (const std::optional<int> number = PortNumber(state.RsPort)) {
-        port.SetCommPort(*number);
-        port.SetSettings(SettingsText(state));
-        port.SetInputMode(kTextInput);
-        port.SetHandshaking(state.RsFlow - 1);
-        port.SetInBufferSize(kReceiveBufferSize);
-        opened = port.Open();
-    }
-    if (!opened) {
+    const std::optional<int> number = PortNumber(state.RsPort);
+    if (!number) return false;
+    port.SetCommPort(*number);
+    port.SetSettings(SettingsText(state));
+    port.SetInputMode(kTextInput);
+    port.SetHandshaking(state.RsFlow - 1);
+    port.SetInBufferSize(kReceiveBufferSize);
+    if (!port.Open()) {
         qCInfo(lcLink) << "cannot open" << state.RsPort << port.ErrorText();
-        ShowMessage(platform.messages, state.RsPort + ResString(state, kStrPortNotUsed), MsgButtons::Ok, MsgIcon::None,
-                    MessageBoxTitle(state));
         return false;
     }
     port.DiscardInBuffer();
     port.SetInputLen(0);
     return true;
+}
+
+bool OpenPort(ApplicationState& state, Platform& platform, SerialPort& port)
+{
+    if (OpenPortQuietly(state, port)) return true;
+    ShowMessage(platform.messages, state.RsPort + ResString(state, kStrPortNotUsed), MsgButtons::Ok, MsgIcon::None,
+                MessageBoxTitle(state));
+    return false;
 }
 
 bool ClosePort(SerialPort& port)

@@ -29,6 +29,7 @@ namespace {
 using Wait = InstrumentLink::WaitResult;
 using Exchange = InstrumentLink::Exchange;
 using Silence = InstrumentLink::Silence;
+using Failure = LinkFailure::Kind;
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kStopOutput = QByteArrayLiteral("N\r\n");
@@ -38,11 +39,6 @@ constexpr char kCountLog[] = "H Command";
 constexpr char kHeaderLineLog[] = "N Command";
 constexpr char kDataReadLog[] = "J Command Data Read";
 constexpr char kDataLineLog[] = "J Command Data Read(Cal Data)";
-
-// After "N" the instrument may still be sending; the count is asked once a whole second has passed
-// without data. One that never falls silent is asked after a minute anyway.
-constexpr int kQuietTickMs = 1000;
-constexpr int kMaxQuietRounds = 60;
 
 // "AH" CR LF, then the count line of four digits and CR LF.
 constexpr int kAcknowledgementLength = 4;
@@ -87,6 +83,12 @@ qint32 StoredDataReader::SampleCount(const RecordHeader& header)
     return static_cast<qint32>(std::clamp<double>(value, 0, kMaxSampleCount));
 }
 
+StoredDataReader::Outcome StoredDataReader::ExchangeOutcome(InstrumentLink::Exchange exchange)
+{
+    if (exchange == Exchange::Acknowledged) return Outcome::Done;
+    return exchange == Exchange::Stopped ? Outcome::Stopped : Outcome::LinkError;
+}
+
 bool StoredDataReader::stopRequested() const
 {
     return m_link.exchanges().isStopRequested();
@@ -101,14 +103,19 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
     }
 
     SerialPort& port = m_link.port();
-    if (!port.Output(kStopOutput)) co_return Outcome::LinkError;
-    const bool quiet = co_await waitForQuiet();
-    if (!quiet) co_return Outcome::LinkError;
-    if (stopRequested()) co_return Outcome::Stopped;
+    if (!port.Output(kStopOutput)) {
+        m_link.notePortFailure();
+        co_return Outcome::LinkError;
+    }
+    // After "N" the instrument may still be sending; the count is asked once a whole second has
+    // passed without data (or after a minute of an instrument that never falls silent).
+    const Wait quiet = co_await m_link.WaitForQuiet();
+    if (quiet == Wait::Stopped) co_return Outcome::Stopped;
+    if (quiet == Wait::PortFailed) co_return Outcome::LinkError;
 
     QByteArray answer;
     const Exchange counted = co_await m_link.SendCommand('H', {}, &answer);
-    if (counted != Exchange::Acknowledged) co_return Outcome::LinkError;
+    if (counted != Exchange::Acknowledged) co_return ExchangeOutcome(counted);
     int count = 0;
     const Outcome countOutcome = co_await readRecordCount(answer, count);
     if (countOutcome != Outcome::Done) co_return countOutcome;
@@ -117,9 +124,10 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
     if (count == 0) co_return Outcome::Done;
 
     const Exchange listed = co_await m_link.SendCommand('B', {});
-    if (listed != Exchange::Acknowledged) co_return Outcome::LinkError;
+    if (listed != Exchange::Acknowledged) co_return ExchangeOutcome(listed);
     port.SetInputLen(1);
-    co_await m_link.WaitTicks(1, kHeaderSettleMs);
+    const Wait settled = co_await m_link.WaitTicks(1, kHeaderSettleMs);
+    if (settled == Wait::Stopped) co_return Outcome::Stopped;
     for (int i = 1; i <= count; ++i) {
         QByteArray line;
         const Outcome lineOutcome = co_await readHeaderLine(line);
@@ -128,18 +136,6 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
         emit headerRead(i, count);
     }
     co_return Outcome::Done;
-}
-
-QCoro::Task<bool> StoredDataReader::waitForQuiet()
-{
-    SerialPort& port = m_link.port();
-    for (int round = 1; round <= kMaxQuietRounds; ++round) {
-        port.DiscardInBuffer();
-        co_await m_link.WaitTicks(1, kQuietTickMs);
-        if (!port.PortOpen() || port.DeviceLost()) co_return false;
-        if (port.InBufferCount() == 0) break;
-    }
-    co_return true;
 }
 
 // The count usually comes in the read that holds the acknowledgement; on a slow line its rest is
@@ -152,14 +148,17 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readRecordCount(QByteAr
     while (answer.size() < kAcknowledgementLength + kCountLineLength) {
         const Wait wait = co_await m_link.WaitForInput(1, kCountLineWaitMs);
         if (wait == Wait::Stopped) co_return Outcome::Stopped;
-        if (wait == Wait::PortFailed) co_return Outcome::LinkError;
+        if (wait == Wait::PortFailed) {
+            m_link.notePortFailure();
+            co_return Outcome::LinkError;
+        }
         if (wait == Wait::TimedOut) break;
         answer += port.Input();
         ++reads;
     }
     const QString text = QString::fromLatin1(answer);
     if (!IsRecordCountLine(text.mid(kAcknowledgementLength, kCountLineLength)))
-        co_return co_await failWithLog(kCountLog, answer, reads);
+        co_return co_await failWithLog(Failure::DamagedLine, kCountLog, answer, reads);
     count = ParseRecordCount(text);
     co_return Outcome::Done;
 }
@@ -172,10 +171,13 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readHeaderLine(QByteArr
     line = framer.line();
     if (read.wait == Wait::Stopped) co_return Outcome::Stopped;
     if (read.wait == Wait::PortFailed) co_return Outcome::LinkError;
-    if (read.frame == Frame::Overflow) co_return co_await failWithLog(kHeaderLineLog, line, line.size());
+    if (read.frame == Frame::Overflow)
+        co_return co_await failWithLog(Failure::DamagedLine, kHeaderLineLog, line, line.size());
+    if (read.frame != Frame::Complete)
+        co_return co_await failWithLog(Failure::LineStopped, kHeaderLineLog, line, framer.count());
     // A header that lost characters would read the wrong record under the wrong name.
-    if (read.frame != Frame::Complete || !IsCompleteHeaderLine(QString::fromLatin1(line)))
-        co_return co_await failWithLog(kHeaderLineLog, line, framer.count());
+    if (!IsCompleteHeaderLine(QString::fromLatin1(line)))
+        co_return co_await failWithLog(Failure::DamagedLine, kHeaderLineLog, line, framer.count());
     co_return Outcome::Done;
 }
 
@@ -188,7 +190,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadRecord(RecordHeader
     if (!runMode()) co_return co_await inventSamples(n);
 
     const Exchange asked = co_await m_link.SendCommand('J', '0' + header.identifier.toLatin1());
-    if (asked != Exchange::Acknowledged) co_return Outcome::LinkError;
+    if (asked != Exchange::Acknowledged) co_return ExchangeOutcome(asked);
     m_link.port().SetInputLen(1);
     std::vector<QByteArray> lines;
     lines.reserve(static_cast<std::size_t>(n));
@@ -211,14 +213,17 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::readDataLine(QByteArray
     line = framer.line();
     if (read.wait == Wait::Stopped) co_return Outcome::Stopped;
     if (read.wait == Wait::PortFailed) co_return Outcome::LinkError;
-    if (read.frame == Frame::Overflow) co_return co_await failWithLog(kDataLineLog, line, line.size());
-    if (read.frame != Frame::Complete) co_return co_await failWithLog(kDataReadLog, line, line.size());
+    if (read.frame == Frame::Overflow)
+        co_return co_await failWithLog(Failure::DamagedLine, kDataLineLog, line, line.size());
+    if (read.frame != Frame::Complete)
+        co_return co_await failWithLog(Failure::LineStopped, kDataReadLog, line, line.size());
     co_return Outcome::Done;
 }
 
-QCoro::Task<StoredDataReader::Outcome> StoredDataReader::failWithLog(const char* commandName, QByteArray received,
-                                                                     qsizetype count)
+QCoro::Task<StoredDataReader::Outcome> StoredDataReader::failWithLog(LinkFailure::Kind kind, const char* commandName,
+                                                                     QByteArray received, qsizetype count)
 {
+    m_link.setFailure({kind, {}, received, {}});
     co_await m_link.ConfirmInstrument();
     m_link.WriteErrorLog(QString::fromLatin1(commandName), received, static_cast<int>(count));
     co_return Outcome::LinkError;

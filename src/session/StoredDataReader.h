@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/InstrumentLink.h"
 #include "link/StoredRecords.h"
 
 #include <QByteArray>
@@ -17,7 +18,6 @@ namespace tarvelo {
 
 struct ApplicationState;
 struct Platform;
-class InstrumentLink;
 class RandomSource;
 
 // The conversation of the stored-data readout: the record count and the headers ("H", "B"), one
@@ -33,7 +33,8 @@ public:
     StoredDataReader(ApplicationState& state, Platform& platform, InstrumentLink& link, QTimer& timer1,
                      RandomSource& random, QObject* parent = nullptr);
 
-    // Done; the stop request ended it; the link failed (the log line, where one is due, is written).
+    // Done; the stop request ended it; the link failed (the log line, where one is due, is written,
+    // and the link's lastFailure() says why).
     enum class Outcome { Done, Stopped, LinkError };
 
     // Fills headers with row 0 empty and row i for record i; only row 0 when the instrument holds
@@ -62,12 +63,13 @@ signals:
 
 private:
     bool runMode() const;
+    static Outcome ExchangeOutcome(InstrumentLink::Exchange exchange);
     bool stopRequested() const;
-    QCoro::Task<bool> waitForQuiet();
     QCoro::Task<Outcome> readRecordCount(QByteArray answer, int& count);
     QCoro::Task<Outcome> readHeaderLine(QByteArray& line);
     QCoro::Task<Outcome> readDataLine(QByteArray& line);
-    QCoro::Task<Outcome> failWithLog(const char* commandName, QByteArray received, qsizetype count);
+    QCoro::Task<Outcome> failWithLog(LinkFailure::Kind kind, const char* commandName, QByteArray received,
+                                     qsizetype count);
     void inventHeaders(QList<RecordHeader>& headers);
     QCoro::Task<Outcome> inventSamples(qint32 count);
 

@@ -189,7 +189,10 @@ TEST_P(FaultInjectionTest, TheUserIsToldTheDataAreKeptAndTheLogNamesTheFailure)
             break;
     }
 
-    const QStringList messages = env.messages.takeTexts();
+    // The string table's text of each message; the port and the cause on a link error's second
+    // line are the link tests' subject.
+    QStringList messages;
+    for (const QString& text : env.messages.takeTexts()) messages << text.section(u'\n', 0, 0);
     const qint32 samples = env.state.Table.DataCount;
     const QStringList files = QDir(env.state.DefaultFolder).entryList(QDir::Files, QDir::Name);
     const bool open = (setting || readout) && !windowClosed;
@@ -251,11 +254,12 @@ const FaultCase kFaults[] = {
     {"LiveStopLate", Target::LiveMeasurement, {"--stop-late", "5"}, false,
      {}, 5, 5, 1, {}, false, {}},
 
-    // Settings window: program (2 s for "AP"), clock and K-factor (3 reads 300 ms apart each). Each
-    // failure runs the "N" exchange before its own log line.
+    // Settings window: program (2 s for "AP"), clock and K-factor (3 reads 300 ms apart each). The
+    // first exchange after the port opened is preceded by the "N" exchange, and each failure runs
+    // it before its own log line.
     {"SettingNoise", Target::SettingSend, {"--noise", "3"}, false,
      {kLinkError, kLinkError, kLinkError}, 0, 0, 0, {}, true,
-     {"N Command", "P Command", "N Command", "T Command", "N Command", "E Command"}},
+     {"N Command", "N Command", "P Command", "N Command", "T Command", "N Command", "E Command"}},
     {"SettingSplit", Target::SettingSend, {"--split", "2:400"}, false,
      {kCompleted, kLinkError, kLinkError}, 0, 0, 0, {}, true, {"T Command", "E Command"}},
     {"SettingSlow", Target::SettingSend, {"--delay", "1000"}, false,

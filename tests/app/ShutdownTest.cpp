@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -121,17 +122,21 @@ TEST_F(ShutdownTest, DuringAStoredDataReadTheReadStopsAndTheProgramEnds)
     readout->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     ASSERT_TRUE(instrument.waitFor("RX", QStringLiteral("J00001"), 10000));
 
+    QElapsedTimer sinceClose;
+    sinceClose.start();
     window->close();
     EXPECT_TRUE(window->isVisible()) << "the main window stays until the read has stopped";
     EXPECT_EQ(shutDowns, 0);
 
     ASSERT_TRUE(WaitFor([&] { return shutDowns == 1; }, 30000));
+    // The instrument is still sending: a wait for a quiet line would hold the close for a minute.
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_EQ(env.messages.pending(), 0);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(visibleDialogs(), 0);
     EXPECT_FALSE(window->link().port().PortOpen());
     const QStringList received = instrument.received();
-    EXPECT_EQ(received.mid(received.indexOf(QStringLiteral("J00001")) + 1),
-              (QStringList{QStringLiteral("N"), QStringLiteral("N")}))
+    EXPECT_EQ(received.mid(received.indexOf(QStringLiteral("J00001")) + 1), QStringList{QStringLiteral("N")})
         << "the instrument's output is stopped before the port closes";
     EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("Tarvelo.ini"))));
 }

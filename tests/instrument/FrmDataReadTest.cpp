@@ -5,6 +5,7 @@
 #include "instrument/UpDownControl.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,10 +258,12 @@ TEST_F(ReadoutWindowTest, SlowAnswersInPiecesStillGiveTheList)
 }
 
 // Closing while the instrument is still sending: the read stops at its next wait, "N" stops the
-// instrument and the window closes without a message; nothing half read is saved.
+// instrument and the window closes at once, without waiting for the line to fall quiet and without
+// a message; nothing half read is saved.
 struct CloseCase {
     const char* name;
-    bool duringSend;  // the close box while record 1 is read, else Close while the headers come
+    bool duringSend;  // while record 1 is read, else while the headers come
+    enum class By { CloseButton, CloseBox, MainWindowClosing } by;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os)
@@ -279,13 +282,22 @@ TEST_P(ReadoutCloseTest, StopsTheReadAndClosesQuietly)
     scripted->answer("B", "AB\r\n" + kHeader1 + (c.duringSend ? kHeader2 : QByteArray()));
     scripted->answer("J00001", "AJ\r\n13:45:10;0000010;000.012;1.2\r\n");
     const QByteArray lastFrame = c.duringSend ? "J00001" : "B";
+    QElapsedTimer sinceClose;
     QObject::connect(scripted.get(), &ScriptedInstrument::frameReceived, [&](const QByteArray& frame) {
         if (frame != lastFrame) return;
         QTimer::singleShot(500, window, [&] {
-            if (c.duringSend)
-                window->close();
-            else
-                control<QPushButton>("Command2")->click();
+            sinceClose.start();
+            switch (c.by) {
+                case CloseCase::By::CloseButton:
+                    control<QPushButton>("Command2")->click();
+                    break;
+                case CloseCase::By::CloseBox:
+                    window->close();
+                    break;
+                case CloseCase::By::MainWindowClosing:
+                    window->cancelAndClose();
+                    break;
+            }
         });
     });
 
@@ -296,20 +308,27 @@ TEST_P(ReadoutCloseTest, StopsTheReadAndClosesQuietly)
         send();
     }
     ASSERT_TRUE(waitUntilClosed());
-    EXPECT_EQ(scripted->received().mid(scripted->received().indexOf(lastFrame) + 1), (QByteArrayList{"N", "N"}));
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 900) << "the close waited for a quiet second";
+    EXPECT_EQ(scripted->received().mid(scripted->received().indexOf(lastFrame) + 1), QByteArrayList{"N"});
+    EXPECT_TRUE(env.messages.takeTexts().isEmpty());
     EXPECT_TRUE(dataFiles().isEmpty());
     EXPECT_TRUE(errorLog().isEmpty());
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_FALSE(port.PortOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Readout, ReadoutCloseTest,
-                         ::testing::Values(CloseCase{"CloseButtonDuringTheHeaders", false},
-                                           CloseCase{"CloseBoxDuringARecord", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Readout, ReadoutCloseTest,
+    ::testing::Values(CloseCase{"CloseButtonDuringTheHeaders", false, CloseCase::By::CloseButton},
+                      CloseCase{"CloseBoxDuringARecord", true, CloseCase::By::CloseBox},
+                      CloseCase{"MainWindowClosingDuringTheHeaders", false, CloseCase::By::MainWindowClosing},
+                      CloseCase{"MainWindowClosingDuringARecord", true, CloseCase::By::MainWindowClosing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-// What a damaged line does: the read ends with a log line naming what failed, message 218 and the
-// closed window, and the files saved before stay.
+// What a damaged line does: the read ends with a log line naming what failed, message 218 with the
+// port and the cause, and the closed window; the files saved before stay, and a failed "Send" says
+// how many there are, as a Cancel does.
 struct LineFault {
     const char* name;
     QStringList simulator;                                 // options of the simulator with kThreeRecords
@@ -318,6 +337,7 @@ struct LineFault {
     const char* logName;                                   // nullptr: no log line
     int logCount;
     QStringList kept;
+    const char* cause;  // how the message's second line begins
 };
 
 void PrintTo(const LineFault& f, std::ostream* os)
@@ -344,7 +364,18 @@ TEST_P(ReadoutLineFaultTest, EndsWithTheLinkErrorAndKeepsWhatWasSaved)
         send();
     }
     ASSERT_TRUE(waitUntilClosed());
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{kLinkErrorText});
+    const QStringList shown = env.messages.takeTexts();
+    ASSERT_EQ(shown.size(), 1);
+    const QStringList lines = shown[0].split(u'\n');
+    ASSERT_EQ(lines.size(), f.duringSend ? 3 : 2) << shown[0].toStdString();
+    EXPECT_EQ(lines[0], kLinkErrorText);
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8(f.cause))) << lines[1].toStdString();
+    if (f.duringSend) {
+        const QString saved = QStringLiteral("Reading ended by a link error. %1 record(s) saved in %2")
+                                  .arg(f.kept.size())
+                                  .arg(QDir::toNativeSeparators(dataFolder()));
+        EXPECT_EQ(lines[2], saved);
+    }
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(dataFiles(), f.kept);
@@ -363,24 +394,54 @@ TEST_P(ReadoutLineFaultTest, EndsWithTheLinkErrorAndKeepsWhatWasSaved)
 INSTANTIATE_TEST_SUITE_P(
     Readout, ReadoutLineFaultTest,
     ::testing::Values(
-        LineFault{"SilentInstrument", {"--silent"}, {}, false, "H Command", 3, {}},
-        LineFault{"JunkBeforeEveryAnswer", {"--noise", "3"}, {}, false, "H Command", 3, {}},
-        LineFault{"CountLineNotFourDigits", {}, {{"H", "AH\r\n03\r\n"}}, false, "H Command", 1, {}},
+        LineFault{"SilentInstrument",
+                  {"--silent"},
+                  {},
+                  false,
+                  "H Command",
+                  3,
+                  {},
+                  "COM1: no answer \"AH\" from the instrument in time."},
+        LineFault{"JunkBeforeEveryAnswer",
+                  {"--noise", "3"},
+                  {},
+                  false,
+                  "H Command",
+                  3,
+                  {},
+                  "COM1: the instrument answered \""},
+        LineFault{"CountLineNotFourDigits",
+                  {},
+                  {{"H", "AH\r\n03\r\n"}},
+                  false,
+                  "H Command",
+                  1,
+                  {},
+                  "COM1: a damaged line came from the instrument: \"AH<CR><LF>03<CR><LF>\""},
         LineFault{"HeaderLineCutShort",
                   {},
                   {{"H", "AH\r\n0001\r\n"}, {"B", "AB\r\n0001 2025/05/17 13:45:00 00002\r\n"}},
                   false,
                   "N Command",
                   0,
-                  {}},
+                  {},
+                  "COM1: a damaged line came from the instrument: \"0001 2025/05/17 13:45:00 00002<CR><LF>\""},
         LineFault{"HeaderLinesStopComing",
                   {},
                   {{"H", "AH\r\n0002\r\n"}, {"B", "AB\r\n" + kHeader1}},
                   false,
                   "N Command",
                   11,
-                  {}},
-        LineFault{"JunkInsteadOfTheAcknowledgementOfJ", {"--wrong-ack", "J"}, {}, true, "J Command", 10, {}},
+                  {},
+                  "COM1: the instrument fell silent before the line was whole: \"\""},
+        LineFault{"JunkInsteadOfTheAcknowledgementOfJ",
+                  {"--wrong-ack", "J"},
+                  {},
+                  true,
+                  "J Command",
+                  10,
+                  {},
+                  "COM1: the instrument answered \"AJ"},
         LineFault{"DataLineNeverEnds",
                   {},
                   {{"H", "AH\r\n0002\r\n"},
@@ -390,15 +451,24 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "J Command Data Read",
                   22,
-                  {kFirstFile}},
+                  {kFirstFile},
+                  "COM1: the instrument fell silent before the line was whole: \"13:45:10;0000010;000.0\""},
         LineFault{"LineOverAHundredCharacters",
                   {"--long-line", "5"},
                   {},
                   true,
                   "J Command Data Read(Cal Data)",
                   101,
-                  {kFirstFile}},
-        LineFault{"UnpluggedInTheMiddleOfARecord", {"--unplug-after", "4"}, {}, true, nullptr, 0, {kFirstFile}}),
+                  {kFirstFile},
+                  "COM1: a damaged line came from the instrument: \""},
+        LineFault{"UnpluggedInTheMiddleOfARecord",
+                  {"--unplug-after", "4"},
+                  {},
+                  true,
+                  nullptr,
+                  0,
+                  {kFirstFile},
+                  "COM1: the port was lost (adapter unplugged or cable pulled)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The debug mode: no port, ten made-up records.

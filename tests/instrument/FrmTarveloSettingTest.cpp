@@ -2,6 +2,7 @@
 
 #include "i18n/Locale.h"
 #include "link/InstrumentLink.h"
+#include "link/RS232C.h"
 #include "platform/SerialPort.h"
 #include "platform/SystemLocaleSource.h"
 #include "support/InstrumentPort.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,9 @@ constexpr int kInstrumentPort = 9;
 // Long enough for the slowest exchange with its failure path ("P": two seconds, then the "N"
 // exchange's quiet second and its reads).
 constexpr int kExchangeMs = 15000;
+
+// The window's first exchange after the port opened is preceded by the "N" exchange.
+const QStringList kResynchronising{QStringLiteral("N"), QStringLiteral("N")};
 
 // Lets the event loop run until condition holds or timeoutMs pass; the condition's last answer.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -484,7 +489,8 @@ TEST_F(TarveloSettingWindow, StartThisVerySecondIsStillSent)
     open();
     clickAndFinish("Command1");
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
-    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("P2025/05/17;13:45:07;01:30;00100")});
+    EXPECT_EQ(simulator->received(),
+              kResynchronising + QStringList{QStringLiteral("P2025/05/17;13:45:07;01:30;00100")});
 }
 
 // ---- Program files --------------------------------------------------------------------------
@@ -573,7 +579,8 @@ TEST_F(TarveloSettingWindow, ProgramReachesTheInstrumentExactly)
     probe.stop();
 
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
-    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("P2025/05/17;13:50:00;01:30;00100")});
+    EXPECT_EQ(simulator->received(),
+              kResynchronising + QStringList{QStringLiteral("P2025/05/17;13:50:00;01:30;00100")});
     EXPECT_EQ(tabsEnabled, false);
     EXPECT_EQ(closeEnabled, false);
     EXPECT_EQ(menuEnabled, false);
@@ -590,8 +597,12 @@ TEST_F(TarveloSettingWindow, PortMissingAtLoadMakesSendALinkError)
     const PortOverride unplugged(kInstrumentPort, env.path(QStringLiteral("unplugged")));
     open();
     EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("COM9 is not used.")});
+    // Send tries the port again, without a second message of its own; the link error says why.
     clickAndFinish("Command1");
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+    const QStringList shown = env.messages.takeTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("RS232C ERROR.\nCOM9 cannot be opened: ")))
+        << shown[0].toStdString();
     // A port that never opened is no instrument failure: nothing is logged.
     EXPECT_TRUE(errorLog().isEmpty());
 }
@@ -629,7 +640,7 @@ TEST_P(TarveloSettingKFactor, SentWithAFullStopWhateverTheLocale)
     clickAndFinish("Command5");
     QLocale::setDefault(saved);
     EXPECT_EQ(env.messages.pending(), 0);
-    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("E1.2")});
+    EXPECT_EQ(simulator->received(), kResynchronising + QStringList{QStringLiteral("E1.2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TarveloSettingKFactor, ::testing::Values(QLocale::English, QLocale::German),
@@ -681,11 +692,14 @@ TEST_F(TarveloSettingWindow, SilentInstrumentGivesTheLinkErrorAndLogsEachCommand
     const struct {
         const char* button;
         const char* logName;
-    } commands[] = {{"Command1", "P Command"}, {"Command3", "T Command"}, {"Command5", "E Command"}};
+        const char* acknowledgement;
+    } commands[] = {{"Command1", "P Command", "AP"}, {"Command3", "T Command", "AT"}, {"Command5", "E Command", "AE"}};
     for (const auto& c : commands) {
         SCOPED_TRACE(c.button);
         clickAndFinish(c.button);
-        EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+        EXPECT_EQ(env.messages.takeTexts(),
+                  QStringList{QStringLiteral("RS232C ERROR.\nCOM9: no answer \"%1\" from the instrument in time.")
+                                  .arg(QLatin1String(c.acknowledgement))});
         EXPECT_TRUE(errorLog().contains(QByteArray(",") + c.logName + ",, 3\r\n"));
         EXPECT_TRUE(control<QTabWidget>("SSTab1")->isEnabled());
         EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled());
@@ -712,28 +726,86 @@ TEST_F(TarveloSettingWindow, ClockLineInPiecesIsNotAccepted)
     EXPECT_TRUE(box("Text8")->text().isEmpty());
 }
 
-TEST_F(TarveloSettingWindow, ClosingDuringAnExchangeWaitsForItThenReleasesThePort)
+// A close while an exchange waits ends the wait at once: the window does not sit out the two
+// seconds before the answer to "P" is read, nor the "N" exchange after a missing answer, and shows
+// no link error after the user asked to close.
+TEST_F(TarveloSettingWindow, ClosingDuringAnExchangeEndsItAtOnceWithoutAMessage)
 {
-    attachSimulator();
+    attachSimulator({QStringLiteral("--ignore"), QStringLiteral("P")});
     open();
     ASSERT_TRUE(port.PortOpen());
-    bool closeTried = false;
+    const QString program = QStringLiteral("P2025/05/17;13:50:00;01:30;00100");
+    QElapsedTimer sinceClose;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (closeTried || !link.Waiting()) return;
-        closeTried = true;
+        if (sinceClose.isValid() || !simulator->received().contains(program)) return;
+        sinceClose.start();
         window->close();
-        EXPECT_TRUE(window->isVisible());
     });
     closer.start(10);
     control<QPushButton>("Command1")->click();
     EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, kExchangeMs));
     closer.stop();
-    EXPECT_TRUE(closeTried);
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 1000) << "the two-second wait for \"AP\" went on after the close";
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{});
+    EXPECT_EQ(simulator->received(), kResynchronising + QStringList{program});
+    EXPECT_TRUE(errorLog().isEmpty());
     EXPECT_FALSE(port.PortOpen());
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_EQ(env.state.ActiveDialogHandle, 0);
+}
+
+// The adapter unplugged while the window is open and plugged in again: the simulator stops and a
+// new one starts on the same device path. Send then opens the port afresh.
+TEST_F(TarveloSettingWindow, AnAdapterPluggedInAgainIsOpenedAfreshBySend)
+{
+    const QString line = env.path(QStringLiteral("adapter"));
+    const PortOverride adapter(kInstrumentPort, line);
+    simulator = std::make_unique<SimulatorOnPort>(env.state, QStringList{}, kInstrumentPort, line);
+    ASSERT_TRUE(simulator->ready()) << simulator->failure().toStdString();
+    open();
+    ASSERT_TRUE(port.PortOpen());
+
+    simulator.reset();
+    clickAndFinish("Command5");
+    const QStringList unplugged = env.messages.takeTexts();
+    ASSERT_EQ(unplugged.size(), 1);
+    EXPECT_TRUE(unplugged[0].startsWith(QStringLiteral("RS232C ERROR.\nCOM9 cannot be opened: ")))
+        << unplugged[0].toStdString();
+
+    simulator = std::make_unique<SimulatorOnPort>(env.state, QStringList{}, kInstrumentPort, line);
+    ASSERT_TRUE(simulator->ready()) << simulator->failure().toStdString();
+    clickAndFinish("Command1");
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
+    EXPECT_EQ(simulator->received(),
+              kResynchronising + QStringList{QStringLiteral("P2025/05/17;13:50:00;01:30;00100")});
+    clickAndFinish("Command5");
+    EXPECT_EQ(env.messages.pending(), 0);
+    EXPECT_EQ(simulator->received().last(), QStringLiteral("E1.2")) << "once per open is enough";
+}
+
+// The program ended during a run-mode measurement and the instrument, never told to stop, still
+// streams records when the window opens. Its first exchange stops the stream first, so neither the
+// program nor the clock reads record bytes as their answer.
+TEST_F(TarveloSettingWindow, AnInstrumentStillStreamingIsStoppedBeforeTheFirstExchange)
+{
+    attachSimulator({QStringLiteral("--clock"), QStringLiteral("2030/01/02 03:04:05")});
+    {
+        SerialPort interrupted;
+        ASSERT_TRUE(OpenPort(env.state, env.platform, interrupted));
+        ASSERT_TRUE(interrupted.Output("D0001\r\n"));
+        ASSERT_TRUE(simulator->waitFor("TX", QStringLiteral(";")));
+    }
+    open();
+    clickAndFinish("Command1");
+    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
+    EXPECT_EQ(simulator->received(), QStringList{QStringLiteral("D0001")} + kResynchronising +
+                                         QStringList{QStringLiteral("P2025/05/17;13:50:00;01:30;00100")});
+
+    control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    EXPECT_TRUE(WaitUntil([&] { return box("Text7")->text() == QLatin1String("2030/01/02"); }, kExchangeMs));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }
 
 }  // namespace

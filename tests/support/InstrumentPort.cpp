@@ -27,8 +27,9 @@ InstrumentPort::InstrumentPort(ApplicationState& state, const QString& device, i
     state.RsPort = QStringLiteral("COM%1").arg(number);
 }
 
-SimulatorOnPort::SimulatorOnPort(ApplicationState& state, const QStringList& options, int number)
-    : SimulatorProcess(options)
+SimulatorOnPort::SimulatorOnPort(ApplicationState& state, const QStringList& options, int number,
+                                 const QString& linkPath)
+    : SimulatorProcess(options, linkPath)
 {
     if (ready()) m_port.emplace(state, device(), number);
 }

@@ -38,7 +38,8 @@ public:
 // does not come up, ready() and failure() say so, and the state and the port are left as they were.
 class SimulatorOnPort : public sim::SimulatorProcess {
 public:
-    explicit SimulatorOnPort(ApplicationState& state, const QStringList& options = {}, int number = 1);
+    explicit SimulatorOnPort(ApplicationState& state, const QStringList& options = {}, int number = 1,
+                             const QString& linkPath = {});
 
 private:
     std::optional<InstrumentPort> m_port;

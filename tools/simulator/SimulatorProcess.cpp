@@ -14,9 +14,9 @@ constexpr int kLookIntervalMs = 20;
 
 }  // namespace
 
-SimulatorProcess::SimulatorProcess(const QStringList& options)
+SimulatorProcess::SimulatorProcess(const QStringList& options, const QString& linkPath)
 {
-    const QString link = m_dir.filePath(QStringLiteral("line"));
+    const QString link = linkPath.isEmpty() ? m_dir.filePath(QStringLiteral("line")) : linkPath;
     m_process.setProgram(QStringLiteral(TARVELO_SIMULATOR));
     m_process.setArguments(QStringList{QStringLiteral("--link"), link, QStringLiteral("--transcript"),
                                        m_dir.filePath(QStringLiteral("transcript.log"))} +

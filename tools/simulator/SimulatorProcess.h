@@ -9,10 +9,13 @@ namespace tarvelo::sim {
 
 // The simulated instrument (build/tarvelo-sim) running on its own pseudo-terminal for one test or
 // benchmark, with its transcript in a private folder. The constructor returns once the device
-// exists; ready() says whether it does. The process ends with the object.
+// exists; ready() says whether it does. The process ends with the object, and its device with it, as
+// an adapter that is unplugged.
 class SimulatorProcess {
 public:
-    explicit SimulatorProcess(const QStringList& options = {});
+    // The device is a link in the private folder, or linkPath: a second simulator on the same
+    // linkPath is the adapter plugged in again.
+    explicit SimulatorProcess(const QStringList& options = {}, const QString& linkPath = {});
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
