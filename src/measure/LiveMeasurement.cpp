@@ -304,6 +304,13 @@ bool LiveMeasurement::frameTaken(const InstrumentLink::LineRead& read, const Log
         return false;
     }
     if (read.frame == Frame::Complete) return true;
+    // For the message: no "AD", what came instead of a record, or that nothing came.
+    if (failure.commandName == kAcknowledgementLogName)
+        m_link.setFailure({LinkFailure::Kind::NoAnswer, "AD", {}, {}});
+    else if (failure.received.isEmpty())
+        m_link.setFailure({LinkFailure::Kind::LineStopped, {}, {}, {}});
+    else
+        m_link.setFailure({LinkFailure::Kind::DamagedLine, {}, failure.received, {}});
     linkError(failure);
     return false;
 }
@@ -361,13 +368,16 @@ void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
                                          : QStringLiteral("(the port failed)"));
     m_endReason = MeasurementEnd::LinkLost;
     emit linkLost();
-    if (log) m_link.WriteErrorLog(log->commandName, log->received, log->count);
+    // Without a log line the port failed: the device went away or was never open.
+    if (log)
+        m_link.WriteErrorLog(log->commandName, log->received, log->count);
+    else
+        m_link.notePortFailure();
     m_counters.StopRequested = 1;
     stopTimers();
     m_state.Table.DataCount = m_counters.CompletedSamples;
     if (m_unattended) return;
-    ShowMessage(m_platform.messages, ResString(m_state, kStrLinkError), MsgButtons::Ok, MsgIcon::None,
-                MessageBoxTitle(m_state));
+    ShowMessage(m_platform.messages, m_link.FailureMessage(), MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
 }
 
 void LiveMeasurement::afterStep()

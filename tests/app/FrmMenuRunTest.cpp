@@ -119,7 +119,9 @@ TEST_F(FrmMenuRunTest, UnpluggedLineIsALinkErrorThatKeepsTheSamples)
     command1()->click();
     ASSERT_TRUE(waitIdle());
 
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+    EXPECT_EQ(
+        env.messages.takeTexts(),
+        QStringList{QStringLiteral("RS232C ERROR.\nCOM1: the port was lost (adapter unplugged or cable pulled).")});
     // The last record can go down with the line, as it does when a cable is pulled.
     const qint32 kept = env.state.Table.DataCount;
     EXPECT_GE(kept, 2);

@@ -307,8 +307,9 @@ struct StreamCase {
     const char* name;
     QByteArray stream;
     int samples;
-    QStringList records;   // RecordTexts of the samples taken
-    const char* loggedAs;  // the error log's command name when the line fails, else nullptr
+    QStringList records;     // RecordTexts of the samples taken
+    const char* loggedAs;    // the error log's command name when the line fails, else nullptr
+    const char* cause = "";  // then how the message's second line begins
 };
 
 void PrintTo(const StreamCase& c, std::ostream* os)
@@ -334,7 +335,10 @@ TEST_P(LiveMeasurementStreamTest, TakesRecordsAsTheLineDeliversThem)
     EXPECT_EQ(env.state.Table.DataCount, live.counters().CompletedSamples);
     EXPECT_EQ(env.state.DataPresent, 1);
     if (c.loggedAs) {
-        EXPECT_EQ(env.messages.takeTexts(), QStringList{kLinkError});
+        const QStringList shown = env.messages.takeTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].section(u'\n', 0, 0), kLinkError);
+        EXPECT_TRUE(shown[0].section(u'\n', 1).startsWith(QLatin1String(c.cause))) << shown[0].toStdString();
         const QStringList log = errorLog();
         ASSERT_GE(log.size(), 2);
         EXPECT_TRUE(log.last().contains(QLatin1String(c.loggedAs))) << log.last().toStdString();
@@ -371,13 +375,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "AD\r\n" + Record(30) + QByteArray(3000, 'x'),
                                  2,
                                  {QString::fromLatin1(Record(30))},
-                                 "D Command Data Read"},
+                                 "D Command Data Read",
+                                 "COM1: a damaged line came from the instrument: \"xxxx"},
                       StreamCase{"RecordCutOffFails",
                                  "AD\r\n" + Record(30) + Record(31).left(28),
                                  2,
                                  {QString::fromLatin1(Record(30))},
-                                 "D Command Data Read"},
-                      StreamCase{"NoAcknowledgementFails", Record(30) + Record(31) + Record(32), 2, {}, "D Command"}),
+                                 "D Command Data Read",
+                                 "COM1: a damaged line came from the instrument: \"14:05:31;"},
+                      StreamCase{"NoAcknowledgementFails",
+                                 Record(30) + Record(31) + Record(32),
+                                 2,
+                                 {},
+                                 "D Command",
+                                 "COM1: no answer \"AD\" from the instrument in time."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveMeasurementLineTest, SilentInstrumentLeavesTheMeasurementWaitingUntilStopped)
@@ -409,7 +420,9 @@ TEST_F(LiveMeasurementLineTest, UnpluggedAdapterIsALinkErrorThatKeepsTheSamples)
     ASSERT_TRUE(WaitFor([this] { return completed.size() == 2; }));
     line.unplug();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{kLinkError});
+    EXPECT_EQ(
+        env.messages.takeTexts(),
+        QStringList{kLinkError + QStringLiteral("\nCOM1: the port was lost (adapter unplugged or cable pulled).")});
     EXPECT_EQ(env.state.Table.DataCount, 2);
     EXPECT_EQ(env.state.Table.TimeData[2].toStdString(), "14:05:31");
     EXPECT_EQ(env.state.DataPresent, 1);
