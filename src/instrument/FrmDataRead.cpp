@@ -370,7 +370,7 @@ void FrmDataRead::showLinkError(const QString& savedLine)
     Command1->setEnabled(true);
     Command2->setEnabled(true);
     m_link.ClosePort();
-    QString text = m_link.FailureMessage();
+    QString text = m_link.failureMessage();
     if (!savedLine.isEmpty()) text += u'\n' + savedLine;
     ShowMessage(m_platform.messages, text, MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
     closeSoon();

@@ -548,12 +548,12 @@ void FrmTarveloSetting::onClockTick()
 
 QCoro::Task<bool> FrmTarveloSetting::prepareLine()
 {
-    if (!m_link.ReopenPort()) co_return false;
-    if (m_link.NeedsResynchronising()) {
+    if (!m_link.reopenPort()) co_return false;
+    if (m_link.needsResynchronising()) {
         co_await m_link.ConfirmInstrument();
         // Once per open, answered or not: an instrument that never says "AN" is not asked again
         // before every clock read.
-        if (!m_link.exchanges().isStopRequested()) m_link.Resynchronised();
+        if (!m_link.exchanges().isStopRequested()) m_link.markResynchronised();
     }
     co_return true;
 }
@@ -704,7 +704,7 @@ void FrmTarveloSetting::changeEvent(QEvent* event)
 
 void FrmTarveloSetting::showLinkError()
 {
-    ShowMessage(m_platform.messages, m_link.FailureMessage(), MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
+    ShowMessage(m_platform.messages, m_link.failureMessage(), MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
 }
 
 void FrmTarveloSetting::showSetupError(int stringId)

@@ -80,7 +80,7 @@ bool InstrumentLink::OpenPort()
     return open;
 }
 
-bool InstrumentLink::ReopenPort()
+bool InstrumentLink::reopenPort()
 {
     if (m_state.ProgMode == kFalse) return true;
     // A device that went away while nothing waited on the line is only noticed when asked.
@@ -121,7 +121,7 @@ void InstrumentLink::notePortFailure()
     m_lastFailure = {m_port.PortOpen() ? LinkFailure::Kind::PortLost : LinkFailure::Kind::PortNotOpen, {}, {}, {}};
 }
 
-QString InstrumentLink::FailureMessage() const
+QString InstrumentLink::failureMessage() const
 {
     return LinkErrorMessage(m_state, m_lastFailure);
 }
@@ -227,7 +227,7 @@ QCoro::Task<> InstrumentLink::ConfirmInstrument()
     m_port.Input();
     if (!m_port.Output('N' + kLineEnd)) co_return;
 
-    const WaitResult quiet = co_await WaitForQuiet();
+    const WaitResult quiet = co_await waitForQuiet();
     if (quiet == WaitResult::Stopped || quiet == WaitResult::PortFailed) co_return;
     if (quiet == WaitResult::TimedOut) qCInfo(lcLink) << "the instrument did not fall silent after \"N\"";
 
@@ -251,13 +251,16 @@ QCoro::Task<> InstrumentLink::ConfirmInstrument()
     m_port.SetInputLen(0);
 }
 
-QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::WaitForQuiet()
+QCoro::Task<InstrumentLink::WaitResult> InstrumentLink::waitForQuiet()
 {
     for (int round = 1; round <= kMaxQuietRounds; ++round) {
         m_port.DiscardInBuffer();
         const WaitResult waited = co_await WaitTicks(1, kQuietTickMs);
         if (waited == WaitResult::Stopped) co_return WaitResult::Stopped;
-        if (portFailed()) co_return WaitResult::PortFailed;
+        if (portFailed()) {
+            notePortFailure();
+            co_return WaitResult::PortFailed;
+        }
         if (m_port.InBufferCount() == 0) co_return WaitResult::Arrived;
     }
     co_return WaitResult::TimedOut;

@@ -37,11 +37,11 @@ public:
     // The port open on a device that is there: a port that did not open, or whose device went away
     // (an adapter unplugged and plugged in again), is opened afresh. Shows nothing; false when it
     // cannot be opened, with the cause in lastFailure(). True in debug mode.
-    bool ReopenPort();
-    // True from each fresh open of the port until Resynchronised() is called: what the instrument
+    bool reopenPort();
+    // True from each fresh open of the port until markResynchronised() is called: what the instrument
     // was doing before (a measurement that was never told to stop) is unknown.
-    bool NeedsResynchronising() const { return m_needsResynchronising; }
-    void Resynchronised() { m_needsResynchronising = false; }
+    bool needsResynchronising() const { return m_needsResynchronising; }
+    void markResynchronised() { m_needsResynchronising = false; }
 
     // The waits and exchanges are coroutines: each wait returns to the program's one event loop and
     // the coroutine goes on when it ends. Two waits never overlap: a wait started while another runs
@@ -69,7 +69,7 @@ public:
     QCoro::Task<> ConfirmInstrument();
     // Discards what comes until a whole quiet second has passed (Arrived), for at most a minute
     // (TimedOut); Stopped or PortFailed end it early.
-    QCoro::Task<WaitResult> WaitForQuiet();
+    QCoro::Task<WaitResult> waitForQuiet();
 
     // The "M" exchange and the clock line after it; empty when the instrument gave none (a log line
     // says why, unless the port failed).
@@ -83,7 +83,7 @@ public:
     // The failure of a port that failed an exchange: the device went away, or it was never open.
     void notePortFailure();
     // "RS232C ERROR." with the port and the cause of the last failure on a second line.
-    QString FailureMessage() const;
+    QString failureMessage() const;
 
     // How a line that falls silent ends: once the framer's read limit is used up, or at the first
     // wait that passes without a byte.

@@ -24,8 +24,8 @@ enum class WaitResult { Arrived, Stopped, TimedOut, PortFailed };
 class LinkWait : public QObject {
     Q_OBJECT
 public:
-    // Ends after count ticks of intervalMs (TimedOut), or at a stop request (Stopped). Check
-    // whether a stop is already requested with Immediate before making one.
+    // Ends after count ticks of intervalMs (TimedOut), or at a stop request (Stopped); a stop that
+    // was requested before the wait was made is the caller's to check.
     LinkWait(ApplicationState& state, SerialPort& port, const ExchangeRunner& runner, int count, int intervalMs,
              QObject* parent);
     // Ends once minCount bytes wait, a stop is requested, timeoutMs passed (-1: never) or the device

@@ -377,7 +377,7 @@ void LiveMeasurement::linkError(const std::optional<LogEntry>& log)
     stopTimers();
     m_state.Table.DataCount = m_counters.CompletedSamples;
     if (m_unattended) return;
-    ShowMessage(m_platform.messages, m_link.FailureMessage(), MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
+    ShowMessage(m_platform.messages, m_link.failureMessage(), MsgButtons::Ok, MsgIcon::None, MessageBoxTitle(m_state));
 }
 
 void LiveMeasurement::afterStep()

@@ -83,7 +83,7 @@ qint32 StoredDataReader::SampleCount(const RecordHeader& header)
     return static_cast<qint32>(std::clamp<double>(value, 0, kMaxSampleCount));
 }
 
-StoredDataReader::Outcome StoredDataReader::ExchangeOutcome(InstrumentLink::Exchange exchange)
+StoredDataReader::Outcome StoredDataReader::outcomeOf(InstrumentLink::Exchange exchange)
 {
     if (exchange == Exchange::Acknowledged) return Outcome::Done;
     return exchange == Exchange::Stopped ? Outcome::Stopped : Outcome::LinkError;
@@ -109,13 +109,13 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
     }
     // After "N" the instrument may still be sending; the count is asked once a whole second has
     // passed without data (or after a minute of an instrument that never falls silent).
-    const Wait quiet = co_await m_link.WaitForQuiet();
+    const Wait quiet = co_await m_link.waitForQuiet();
     if (quiet == Wait::Stopped) co_return Outcome::Stopped;
     if (quiet == Wait::PortFailed) co_return Outcome::LinkError;
 
     QByteArray answer;
     const Exchange counted = co_await m_link.SendCommand('H', {}, &answer);
-    if (counted != Exchange::Acknowledged) co_return ExchangeOutcome(counted);
+    if (counted != Exchange::Acknowledged) co_return outcomeOf(counted);
     int count = 0;
     const Outcome countOutcome = co_await readRecordCount(answer, count);
     if (countOutcome != Outcome::Done) co_return countOutcome;
@@ -124,7 +124,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadHeaders(QList<Recor
     if (count == 0) co_return Outcome::Done;
 
     const Exchange listed = co_await m_link.SendCommand('B', {});
-    if (listed != Exchange::Acknowledged) co_return ExchangeOutcome(listed);
+    if (listed != Exchange::Acknowledged) co_return outcomeOf(listed);
     port.SetInputLen(1);
     const Wait settled = co_await m_link.WaitTicks(1, kHeaderSettleMs);
     if (settled == Wait::Stopped) co_return Outcome::Stopped;
@@ -190,7 +190,7 @@ QCoro::Task<StoredDataReader::Outcome> StoredDataReader::ReadRecord(RecordHeader
     if (!runMode()) co_return co_await inventSamples(n);
 
     const Exchange asked = co_await m_link.SendCommand('J', '0' + header.identifier.toLatin1());
-    if (asked != Exchange::Acknowledged) co_return ExchangeOutcome(asked);
+    if (asked != Exchange::Acknowledged) co_return outcomeOf(asked);
     m_link.port().SetInputLen(1);
     std::vector<QByteArray> lines;
     lines.reserve(static_cast<std::size_t>(n));

@@ -63,7 +63,7 @@ signals:
 
 private:
     bool runMode() const;
-    static Outcome ExchangeOutcome(InstrumentLink::Exchange exchange);
+    static Outcome outcomeOf(InstrumentLink::Exchange exchange);
     bool stopRequested() const;
     QCoro::Task<Outcome> readRecordCount(QByteArray answer, int& count);
     QCoro::Task<Outcome> readHeaderLine(QByteArray& line);
