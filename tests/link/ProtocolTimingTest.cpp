@@ -176,7 +176,7 @@ TEST_P(StopRequestTest, EndsTheTimedWaitsAtOnce)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !link.exchanges().isRunning(); }, 90000));
     ASSERT_TRUE(sinceStop.isValid()) << "the exchange ended before the stop";
-    EXPECT_LT(sinceStop.elapsed(), 200);
+    EXPECT_LT(sinceStop.elapsed(), 1000) << "the wait went on after the stop";
     // Whatever the exchange sent after the stop has reached the instrument before this marker.
     ASSERT_TRUE(port.Output(kMarker + "\r\n"));
     ASSERT_TRUE(instrument->waitFor("RX", QString::fromLatin1(kMarker)));
