@@ -83,7 +83,10 @@ protected:
 
     void TearDown() override
     {
+        // A window closed while an exchange runs goes once the exchange has ended at its next wait;
+        // it must not outlive the state and the link it works on.
         if (window) window->close();
+        WaitUntil([&] { return window.isNull() || !window->isVisible(); }, kExchangeMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
