@@ -471,7 +471,7 @@ TEST_P(TarveloSettingDateLayouts, RefuseEveryImpossibleDateOnLeavingAndAtSend)
         if (date.valid) {
             EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("It completed.")});
             EXPECT_EQ(simulator->received().mid(sentBefore),
-                      QStringList{QStringLiteral("P2028/02/29;13:50:00;01:30;00100")});
+                      kResynchronising + QStringList{QStringLiteral("P2028/02/29;13:50:00;01:30;00100")});
         } else {
             EXPECT_EQ(env.messages.takeTexts(), refused) << "at Send";
             EXPECT_EQ(simulator->received().size(), sentBefore) << simulator->received().join(u' ').toStdString();
