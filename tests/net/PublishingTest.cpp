@@ -290,7 +290,9 @@ TEST_F(PublishingTest, ALostLinkIsOnTheBrokerWhileTheMessageBoxStands)
     env.state.MeasureNumber = 50;
     window->measurement().start();
     ASSERT_TRUE(WaitUntil([&] { return window->measurement().state() == LiveMeasurement::State::Idle; }, 30000));
-    EXPECT_EQ(env.messages.takeTexts(), QStringList{QStringLiteral("RS232C ERROR.")});
+    const QStringList shown = env.messages.takeTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].section(u'\n', 0, 0), QStringLiteral("RS232C ERROR.")) << "the cause follows on the second line";
     EXPECT_TRUE(seenWhileShown) << Payloads(subscriber.on(kStatusTopic)).join(' ').toStdString();
     ASSERT_TRUE(subscriber.waitFor(kMeasurementTopic, 2));
     EXPECT_EQ(subscriber.on(kMeasurementTopic)[1].json().value("reason").toString(), QStringLiteral("link_lost"));
