@@ -752,6 +752,24 @@ bool Chart::writeSvg(QIODevice& device, const QSize& size)
     return painter.end();
 }
 
+bool Chart::paintPage(QPaintDevice& page, const QSize& size, const std::function<QRectF(QPainter&)>& around)
+{
+    const InstrumentLook look(*this);
+    // The plot draws only with a painter of its own kind, so the page's painter is one.
+    QCPPainter painter;
+    if (!painter.begin(&page)) return false;
+    const QRectF target = around(painter);
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size.width(), target.height() / size.height());
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    fitToWidth(size.width());
+    m_plot->toPainter(&painter, size.width(), size.height());
+    painter.restore();
+    return painter.end();
+}
+
 }  // namespace tarvelo
 
 #include "moc_Chart.cpp"

@@ -27,6 +27,7 @@ template <class DataType>
 class QCPDataContainer;
 class QCPTextElement;
 class QIODevice;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QWheelEvent;
@@ -179,6 +180,9 @@ public:
     bool savePdf(const QString& path, const QSize& size);
     // An SVG drawing of that size into device, which is open for writing.
     bool writeSvg(QIODevice& device, const QSize& size);
+    // A page with the chart on it (a report): around draws the rest of the page and gives back where
+    // the chart goes; the chart is then laid out at size and scaled into that place, as vectors.
+    bool paintPage(QPaintDevice& page, const QSize& size, const std::function<QRectF(QPainter&)>& around);
 
     QCustomPlot& plot() const { return *m_plot; }
 

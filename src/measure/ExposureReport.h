@@ -4,6 +4,7 @@
 #include "measure/Exposure.h"
 #include "measure/ReportFigures.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,7 @@ struct ExposureReport {
     QString limitsSource;  // the settings file whose values were in force
     QString note;          // the user's own text; may be empty
     QString version;       // of the program that wrote the report
+    QDateTime made;        // when, by the computer's clock
     // Whose clock the times are from: a data file's times and a live measurement's records come from
     // the instrument's clock, a measurement in debug mode from the computer's.
     enum class Clock { Instrument, Computer } clock = Clock::Instrument;

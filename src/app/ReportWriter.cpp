@@ -1,0 +1,111 @@
+#include "app/ReportWriter.h"
+
+#include "measure/ReportContents.h"
+#include "app/ReportHtml.h"
+#include "measure/ReportJson.h"
+#include "app/ReportPage.h"
+#include "common/ApplicationState.h"
+#include "common/Version.h"
+#include "files/DataSaveLoad.h"
+#include "files/LoadedTimeline.h"
+#include "files/SettingsFile.h"
+#include "widgets/LanguageFonts.h"
+#include "views/LoadedDataView.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/SaveFile.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace tarvelo {
+namespace {
+
+struct FormatName {
+    ReportFormat format;
+    const char* name;  // also the extension
+};
+constexpr std::array<FormatName, 3> kFormats{
+    {{ReportFormat::Pdf, "pdf"}, {ReportFormat::Html, "html"}, {ReportFormat::Json, "json"}}};
+
+QString ProgramVersion()
+{
+    const VersionNumbers v = ApplicationVersion();
+    return QStringLiteral("Tarvelo %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
+}
+
+ExposureReport ReportOf(const ApplicationState& state, const Platform& platform, const ReportSource& source,
+                        const LoadedTimeline& timeline)
+{
+    ExposureReport report = MakeExposureReport(state.Table, source.hasAverages, timeline, AlarmLimitsOf(state));
+    report.fileName = source.fileName;
+    report.dateText = source.dateText;
+    report.kFactor = KFactorOfLine(source.kFactorLine);
+    report.limitsSource = SettingsPath(state);
+    report.note = source.note;
+    report.version = ProgramVersion();
+    report.made = platform.clock.now();
+    report.clock = source.clock;
+    return report;
+}
+
+bool SaveBytes(const QString& path, const QByteArray& bytes)
+{
+    return SaveDerivedFile(path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+}
+
+}  // namespace
+
+std::optional<ReportFormat> ReportFormatNamed(const QString& name)
+{
+    for (const FormatName& f : kFormats)
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.format;
+    return std::nullopt;
+}
+
+std::optional<ReportFormat> ReportFormatOfPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0) return ReportFormat::Html;
+    return ReportFormatNamed(suffix);
+}
+
+QString ReportExtension(ReportFormat format)
+{
+    for (const FormatName& f : kFormats)
+        if (f.format == format) return QLatin1String(f.name);
+    return {};
+}
+
+std::optional<ExposureReport> ReportOfTable(ApplicationState& state, Platform& platform, const ReportSource& source)
+{
+    const auto timeline = CheckLoadedData(state, platform, source.dateText);
+    if (!timeline) return std::nullopt;
+    return ReportOf(state, platform, source, *timeline);
+}
+
+std::optional<ExposureReport> ReportOfDataFile(ApplicationState& state, Platform& platform, LiveView& view,
+                                               const QString& path, const QString& note)
+{
+    if (!LoadDataFile(state, platform, path)) return std::nullopt;
+    const ReportSource source{
+        QFileInfo(path).fileName(),        state.LoadedDataDate,
+        state.LoadedKFactorLine,           DataFileHolds(state.LoadedDataColumns, &MeasurementTable::MassTWAData),
+        ExposureReport::Clock::Instrument, note};
+    const auto timeline = CheckLoadedData(state, platform, source.dateText);
+    if (!timeline) return std::nullopt;
+    DrawLoadedChart(state, view, *timeline, FilledSeries::Every);
+    return ReportOf(state, platform, source, *timeline);
+}
+
+bool WriteReportFile(const ApplicationState& state, const ExposureReport& report, Chart& chart, const QString& path,
+                     ReportFormat format)
+{
+    if (format == ReportFormat::Json) return SaveBytes(path, ReportJson(report));
+    const ReportContents contents = MakeReportContents(state, report);
+    if (format == ReportFormat::Html) return SaveBytes(path, ReportHtml(contents, chart));
+    return WriteReportPdf(contents, LanguageFont(state, QFont()), chart, path);
+}
+
+}  // namespace tarvelo
