@@ -4,9 +4,12 @@
 #include "app/DataFileDrop.h"
 #include "session/ForegroundWatch.h"
 #include "app/RecentFilesMenu.h"
+#include "app/ReportCommand.h"
+#include "app/ReportWriter.h"
 #include "session/RecoveryOffer.h"
 #include "app/WindowLayout.h"
 #include "common/ApplicationState.h"
+#include "common/NumberText.h"
 #include "dialogs/AppIcon.h"
 #include "link/SystemPortCatalog.h"
 #include "measure/SaveQuestion.h"
@@ -16,6 +19,7 @@
 #include "dialogs/FrmOption.h"
 #include "dialogs/FrmNetworkSetting.h"
 #include "dialogs/FrmRS232CSetting.h"
+#include "dialogs/FrmReport.h"
 #include "dialogs/SystemVolumeCatalog.h"
 #include "files/DataSaveLoad.h"
 #include "files/SettingsFile.h"
@@ -147,8 +151,9 @@ void FrmMenu::buildMenus()
     m_menuSave = NamedAction(this, "MenuSave");
     m_menuPrint = NamedAction(this, "MenuPrint");
     m_menuExport = NamedAction(this, "MenuExport");
+    m_menuReport = NamedAction(this, "MenuReport");
     m_menuExit = NamedAction(this, "MenuExit");
-    m_menuFile->addActions({m_menuOpen, m_menuSave, m_menuPrint, m_menuExport});
+    m_menuFile->addActions({m_menuOpen, m_menuSave, m_menuPrint, m_menuExport, m_menuReport});
     m_menuFile->addSeparator()->setObjectName(QStringLiteral("MenuBlank1"));
     m_menuRecent = m_menuFile->addMenu(QString());
     m_menuRecent->setObjectName(QStringLiteral("MenuRecent"));
@@ -201,6 +206,7 @@ void FrmMenu::buildMenus()
     connect(m_menuSave, &QAction::triggered, this, &FrmMenu::SaveCommand);
     connect(m_menuPrint, &QAction::triggered, this, &FrmMenu::PrintCommand);
     connect(m_menuExport, &QAction::triggered, this, &FrmMenu::ExportCommand);
+    connect(m_menuReport, &QAction::triggered, this, &FrmMenu::reportCommand);
     connect(m_menuExit, &QAction::triggered, this, &FrmMenu::ExitCommand);
     connect(m_menuRS232C, &QAction::triggered, this, &FrmMenu::communicationSettingsCommand);
     connect(m_menuOption, &QAction::triggered, this, &FrmMenu::optionsCommand);
@@ -376,7 +382,10 @@ void FrmMenu::connectMeasurement()
         m_view->showTableRow(sample.number);
     });
     connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
-    connect(live, &LiveMeasurement::finished, this, [this] { m_chart->setHorizontalScrollAllowed(true); });
+    connect(live, &LiveMeasurement::finished, this, [this] {
+        m_dataFileName.clear();
+        m_chart->setHorizontalScrollAllowed(true);
+    });
 }
 
 void FrmMenu::load()
@@ -412,6 +421,7 @@ void FrmMenu::ApplyCaptions()
                                               {m_menuSave, kStrMenuSave},
                                               {m_menuPrint, kStrMenuPrint},
                                               {m_menuExport, kStrMenuExportChart},
+                                              {m_menuReport, kStrMenuReport},
                                               {m_menuExit, kStrMenuExit},
                                               {m_menuRS232C, kStrMenuCommunicationSetting},
                                               {m_menuOption, kStrMenuOption},
@@ -574,7 +584,10 @@ bool FrmMenu::SaveCommand()
     if (!path) return false;
     setPointer(Pointer::Wait);
     const bool saved = m_session->saveTable(*path);
-    if (saved) rememberFile(*path, &DesktopSettings::saveFolder);
+    if (saved) {
+        rememberFile(*path, &DesktopSettings::saveFolder);
+        m_dataFileName = QFileInfo(*path).fileName();
+    }
     applyPointerRule();
     if (saved) m_state.DataSaved = 1;
     return saved;
@@ -630,6 +643,7 @@ void FrmMenu::showDataFile(const QString& path)
     if (shown) {
         showAlarmImages({});  // the lamps of an earlier live run say nothing about this file
         m_session->tableOpenedFromFile({m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)});
+        m_dataFileName = QFileInfo(path).fileName();
         m_state.DataPresent = 1;
         m_state.DataSaved = 1;
     } else {
@@ -684,6 +698,42 @@ void FrmMenu::updatePrintCommand()
 {
     // Export is the chart's other way out, with the same condition.
     for (QAction* output : {m_toolPrint, m_menuPrint, m_menuExport}) output->setEnabled(chartHoldsData());
+    // A report is of a whole measurement: a finished one or an opened file.
+    m_menuReport->setEnabled(m_state.DataPresent == 1 &&
+                             m_session->measurement().state() == LiveMeasurement::State::Idle);
+}
+
+void FrmMenu::reportCommand()
+{
+    if (m_state.DataPresent != 1 || m_session->measurement().state() != LiveMeasurement::State::Idle) return;
+    auto* dialog = new FrmReport(m_state, m_platform, this);
+    connect(dialog, &TarveloDialog::closed, this, [this, dialog] {
+        const std::optional<QString> note = dialog->chosenNote();
+        if (!note) return;
+        const MeasurementTable& table = m_state.Table;
+        ReportSource source;
+        source.fileName = m_dataFileName;
+        source.note = *note;
+        if (m_session->tableIsOpenedFile()) {
+            source.dateText = m_state.LoadedDataDate;
+            source.kFactor = KFactorOfLine(m_state.LoadedKFactorLine);
+            source.hasAverages = DataFileHolds(m_state.LoadedDataColumns, &MeasurementTable::MassTWAData);
+        } else {
+            source.dateText = m_session->measurement().counters().FirstSampleDateText;
+            const QString kFactor = table.KFactorData.size() > 1 ? table.KFactorData[1] : QString();
+            if (const auto value = StrictNumber(kFactor)) source.kFactor = *value / 1000;
+            // Debug mode stamps its samples with the computer's clock.
+            if (!IsSet(m_state.ProgMode)) source.clock = ExposureReport::Clock::Computer;
+        }
+        setPointer(Pointer::Wait);
+        const auto path = ReportCommand(m_state, m_platform, *m_chart, source, m_desktop.exportFolder);
+        applyPointerRule();
+        if (path) {
+            m_desktop.exportFolder = QFileInfo(*path).absolutePath();
+            writeDesktopSettings();
+        }
+    });
+    openDialog(dialog);
 }
 
 void FrmMenu::PrintCommand()

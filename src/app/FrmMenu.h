@@ -119,6 +119,8 @@ private:
     bool unsavedDataSettled();
     bool chartHoldsData() const;
     void updatePrintCommand();
+    // File > Report: the note first, then the file.
+    void reportCommand();
 
     void openDialog(TarveloDialog* dialog);
     // Cancels every open dialog before the program ends; false while one is still finishing an
@@ -143,6 +145,8 @@ private:
     QLabel* m_linkStatus = nullptr;  // in the status bar, only while publishing
     QTimer m_foregroundWatch;        // Timer4
     Pointer m_pointer = Pointer::Default;
+    // The data file the table is in, for a report; empty while the measurement is not saved.
+    QString m_dataFileName;
     bool m_closing = false;
     DesktopSettings m_desktop;
 
@@ -152,6 +156,7 @@ private:
     QAction* m_menuSave = nullptr;
     QAction* m_menuPrint = nullptr;
     QAction* m_menuExport = nullptr;
+    QAction* m_menuReport = nullptr;
     QMenu* m_menuRecent = nullptr;
     QAction* m_menuExit = nullptr;
     QMenu* m_menuSetting = nullptr;

@@ -41,7 +41,7 @@ ExposureReport ReportOf(const ApplicationState& state, const Platform& platform,
     ExposureReport report = MakeExposureReport(state.Table, source.hasAverages, timeline, AlarmLimitsOf(state));
     report.fileName = source.fileName;
     report.dateText = source.dateText;
-    report.kFactor = KFactorOfLine(source.kFactorLine);
+    report.kFactor = source.kFactor;
     report.limitsSource = SettingsPath(state);
     report.note = source.note;
     report.version = ProgramVersion();
@@ -89,10 +89,12 @@ std::optional<ExposureReport> ReportOfDataFile(ApplicationState& state, Platform
                                                const QString& path, const QString& note)
 {
     if (!LoadDataFile(state, platform, path)) return std::nullopt;
-    const ReportSource source{
-        QFileInfo(path).fileName(),        state.LoadedDataDate,
-        state.LoadedKFactorLine,           DataFileHolds(state.LoadedDataColumns, &MeasurementTable::MassTWAData),
-        ExposureReport::Clock::Instrument, note};
+    ReportSource source;
+    source.fileName = QFileInfo(path).fileName();
+    source.dateText = state.LoadedDataDate;
+    source.kFactor = KFactorOfLine(state.LoadedKFactorLine);
+    source.hasAverages = DataFileHolds(state.LoadedDataColumns, &MeasurementTable::MassTWAData);
+    source.note = note;
     const auto timeline = CheckLoadedData(state, platform, source.dateText);
     if (!timeline) return std::nullopt;
     DrawLoadedChart(state, view, *timeline, FilledSeries::Every);

@@ -23,10 +23,10 @@ QString ReportExtension(ReportFormat format);
 
 // What the report says of a measurement besides its samples.
 struct ReportSource {
-    QString fileName;  // without the folder; empty for a measurement not saved yet
-    QString dateText;  // the date its times are on, as a data file's date line holds it
-    QString kFactorLine;
-    bool hasAverages = true;  // false for a readout's five columns
+    QString fileName;               // without the folder; empty for a measurement not saved yet
+    QString dateText;               // the date its times are on, as a data file's date line holds it
+    std::optional<double> kFactor;  // mg/m3 per CPM
+    bool hasAverages = true;        // false for a readout's five columns
     ExposureReport::Clock clock = ExposureReport::Clock::Instrument;
     QString note;
 };

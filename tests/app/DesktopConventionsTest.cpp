@@ -83,11 +83,12 @@ TEST_F(DesktopConventionsTest, FileMenuHoldsOpenAndPrintAndTheStandardKeys)
     const QList<QAction*> file = child<QMenu>("MenuFile")->actions();
     QStringList names;
     for (const QAction* item : file) names << item->objectName();
-    EXPECT_EQ(names, (QStringList{"MenuOpen", "MenuSave", "MenuPrint", "MenuExport", "MenuBlank1", "MenuRecent",
-                                  "MenuBlank2", "MenuExit"}));
+    EXPECT_EQ(names, (QStringList{"MenuOpen", "MenuSave", "MenuPrint", "MenuExport", "MenuReport", "MenuBlank1",
+                                  "MenuRecent", "MenuBlank2", "MenuExit"}));
     EXPECT_EQ(action("MenuOpen")->text(), "&Open");
     EXPECT_EQ(action("MenuPrint")->text(), "&Print");
     EXPECT_EQ(action("MenuExport")->text(), "&Export Chart...");
+    EXPECT_EQ(action("MenuReport")->text(), "&Report...");
     EXPECT_EQ(child<QMenu>("MenuRecent")->title(), "&Recent Files");
 
     const std::pair<const char*, QKeySequence> keys[] = {{"MenuOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
