@@ -1,6 +1,7 @@
 #include "app/ReportWriter.h"
 
 #include "common/ApplicationState.h"
+#include "files/DataSaveLoad.h"
 #include "files/DefaultData.h"
 #include "i18n/Language.h"
 #include "widgets/LanguageFonts.h"
@@ -8,6 +9,8 @@
 #include "i18n/StringTable.h"
 #include "views/ChartLayout.h"
 #include "views/LiveView.h"
+#include "views/LoadedDataView.h"
+#include "widgets/Grid.h"
 #include "chart/Chart.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReportCases.h"
@@ -78,6 +81,20 @@ protected:
     }
 
     QString caseFile(const ReportCase& c) { return WriteCaseFile(c, env.dir.path()); }
+
+    // The chart as the main window shows a file after Open, with its table, in a window of its own.
+    QImage WindowChart(const QString& input, const QSize& size)
+    {
+        ApplicationState state = env.state;
+        Chart shown;
+        Grid grid;
+        LiveView window(state, shown, grid);
+        ApplyChartLayout(state, shown, grid, env.clock);
+        if (!LoadDataFile(state, env.platform, input) ||
+            !ShowLoadedData(state, env.platform, window, state.LoadedDataDate))
+            return {};
+        return shown.renderImage(size);
+    }
 
     TestEnvironment env;
     Chart chart;
@@ -287,7 +304,7 @@ TEST_F(ReportTest, ThePageShowsTheChartTheWindowDraws)
     ASSERT_TRUE(report(input, out, ReportFormat::Pdf));
     // The window's chart of the same file at the size the page lays it out at.
     const QSize layout(900, 480);
-    const QImage window = chart.renderImage(layout);
+    const QImage window = WindowChart(input, layout);
     // The chart spans the page's printable width, 180 mm of A4's 210, laid out 900 points wide.
     const int dpi = static_cast<int>(std::lround(900 / (180 / 25.4)));
     const QImage page = PdfImage(out, dpi);
@@ -308,9 +325,7 @@ TEST_F(ReportTest, ThePageShowsTheChartTheWindowDraws)
     const double same = MeanDifference(drawn, window);
     EXPECT_LT(same, 2) << "the page's chart is the window's";
     // Against another measurement's chart the difference is far larger: the comparison can tell.
-    ASSERT_TRUE(
-        report(WriteCaseFile(CaseNamed("SinglePeak"), env.dir.path()), env.path("other.pdf"), ReportFormat::Pdf));
-    EXPECT_GT(MeanDifference(drawn, chart.renderImage(layout)), 3 * same);
+    EXPECT_GT(MeanDifference(drawn, WindowChart(caseFile(CaseNamed("SinglePeak")), layout)), 3 * same);
 }
 
 TEST_F(ReportTest, TheHtmlPageHoldsTheTextsAndTheChart)
