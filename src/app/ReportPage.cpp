@@ -26,6 +26,10 @@ constexpr double kCellPadding = 4;
 const QColor kRuleColour(160, 160, 160);
 const QColor kHeadingFill(232, 236, 244);
 
+constexpr int kParagraphFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+constexpr double kGap = 6;
+constexpr double kNoteGap = 4;
+
 // Draws down the page from the top of its printable area.
 class PageCursor {
 public:
@@ -48,15 +52,25 @@ public:
     double y() const { return m_y; }
     void skip(double height) { m_y += height; }
 
-    // A paragraph across the page, wrapped.
-    void paragraph(const QString& text, double points, bool bold = false, double indent = 0)
+    // A paragraph across the page, wrapped; what does not fit above the foot of the page is cut off.
+    void paragraph(const QString& text, double points, bool bold = false)
     {
         m_painter.setFont(font(points, bold));
-        const QRectF box(left() + indent, m_y, width() - indent, bottom() - m_y);
+        const QRectF box(left(), m_y, width(), bottom() - m_y);
         QRectF used;
-        m_painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text, &used);
+        m_painter.drawText(box, kParagraphFlags, text, &used);
         m_y += used.height();
     }
+
+    // The height that paragraph would take.
+    double paragraphHeight(const QString& text, double points, bool bold = false) const
+    {
+        const QFontMetricsF metrics(font(points, bold), m_painter.device());
+        return metrics.boundingRect(QRectF(0, 0, width(), bottom()), kParagraphFlags, text).height();
+    }
+
+    // Goes down to y, if the page has not got that far yet.
+    void skipTo(double y) { m_y = std::max(m_y, y); }
 
     // Label and value rows, the labels in a column as wide as the longest.
     void labelled(const std::vector<ReportContents::Row>& rows, double points)
@@ -135,14 +149,14 @@ private:
     QFont m_font;
 };
 
-// Space kept at the foot of the page for the remarks and the note under the events.
-double FootHeight(const ReportContents& contents, QPainter& painter, const PageCursor& page)
+// The remarks and the note stand at the foot of the page, under the events however many there are.
+double FootHeight(const ReportContents& contents, const PageCursor& page)
 {
-    const QFontMetricsF metrics(page.font(kSmallPoints), painter.device());
-    QString foot = contents.remarks.join(u'\n');
-    if (!contents.note.isEmpty()) foot += u'\n' + contents.noteLabel + u'\n' + contents.note;
-    const QRectF box = metrics.boundingRect(QRectF(0, 0, page.width(), page.bottom()), Qt::TextWordWrap, foot);
-    return box.height() + metrics.height();
+    double height = page.paragraphHeight(contents.remarks.join(u'\n'), kSmallPoints);
+    if (!contents.note.isEmpty())
+        height += kNoteGap + page.paragraphHeight(contents.noteLabel, kSmallPoints, true) +
+                  page.paragraphHeight(contents.note, kSmallPoints);
+    return height;
 }
 
 QRectF DrawPage(QPainter& painter, const ReportContents& contents, const QFont& font, const QRectF& area)
@@ -150,33 +164,35 @@ QRectF DrawPage(QPainter& painter, const ReportContents& contents, const QFont& 
     PageCursor page(painter, area, font);
     painter.setPen(Qt::black);
     page.paragraph(contents.title, kTitlePoints, true);
-    page.skip(6);
+    page.skip(kGap);
     page.labelled(contents.header, kTextPoints);
-    page.skip(6);
+    page.skip(kGap);
     const QRectF chart = page.chartRoom();
     page.skip(8);
     page.table(contents.figures, kTextPoints, page.bottom());
     page.skip(3);
     page.paragraph(contents.integrated, kTextPoints);
-    page.skip(6);
+    page.skip(kGap);
     page.table(contents.above, kTextPoints, page.bottom());
     page.skip(8);
     page.paragraph(contents.eventsTitle, kTextPoints, true);
     page.skip(2);
-    const double footTop = page.bottom() - FootHeight(contents, painter, page);
+    const double footTop = page.bottom() - FootHeight(contents, page);
     if (!contents.noEvents.isEmpty()) {
         page.paragraph(contents.noEvents, kTextPoints);
     } else {
         // A long measurement can ring more often than a page holds: the first events are listed, and
-        // how many more there were.
-        const std::size_t drawn = page.table(contents.events, kSmallPoints, footTop);
-        if (drawn < contents.events.size())
-            page.paragraph(QStringLiteral("... (+%1)").arg(contents.events.size() - drawn), kSmallPoints);
+        // how many more there were, in the line kept for it above the foot.
+        const QString more = QStringLiteral("... (+%1)");
+        const double moreHeight = page.paragraphHeight(more, kSmallPoints);
+        const std::size_t drawn = page.table(contents.events, kSmallPoints, footTop - kGap - moreHeight);
+        if (drawn < contents.events.size()) page.paragraph(more.arg(contents.events.size() - drawn), kSmallPoints);
     }
-    page.skip(std::max(6.0, footTop - page.y()));
+    page.skip(kGap);
+    page.skipTo(footTop);
     page.paragraph(contents.remarks.join(u'\n'), kSmallPoints);
     if (!contents.note.isEmpty()) {
-        page.skip(4);
+        page.skip(kNoteGap);
         page.paragraph(contents.noteLabel, kSmallPoints, true);
         page.paragraph(contents.note, kSmallPoints);
     }

@@ -25,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTime>
 
 #include <cmath>
 
@@ -326,6 +328,41 @@ TEST_F(ReportTest, ThePageShowsTheChartTheWindowDraws)
     EXPECT_LT(same, 2) << "the page's chart is the window's";
     // Against another measurement's chart the difference is far larger: the comparison can tell.
     EXPECT_GT(MeanDifference(drawn, WindowChart(caseFile(CaseNamed("SinglePeak")), layout)), 3 * same);
+}
+
+// More alarm events than a page holds: the first are listed and the rest counted, on one page.
+TEST_F(ReportTest, ManyAlarmEventsStayOnOnePage)
+{
+    constexpr int kSamples = 400;  // the ceiling rings at every other sample: 200 events
+    QByteArray file =
+        "Program Ver.,x\r\nDate,2026/05/10\r\nData," + QByteArray::number(kSamples) + "\r\nK Factor,0.0012\r\nTime\r\n";
+    for (int i = 0; i < kSamples; ++i) {
+        const QByteArray mass = i % 2 == 0 ? "0.6" : "0.01";
+        file += QTime(8, 0).addSecs(i).toString("HH:mm:ss").toLatin1() + ",1," + mass + ",0.01,0.01,1,1\r\n";
+    }
+    WriteAll(env.path("ringing.csv"), file);
+    const QString out = env.path("ringing.pdf");
+    ASSERT_TRUE(report(env.path("ringing.csv"), out, ReportFormat::Pdf, "the last line"));
+    const QString text = PdfText(out);
+    EXPECT_EQ(text.count(u'\f'), 1) << "one page";
+    const QRegularExpressionMatch more = QRegularExpression(QStringLiteral("\\.\\.\\. \\(\\+(\\d+)\\)")).match(text);
+    ASSERT_TRUE(more.hasMatch()) << text.toStdString();
+    const int listed = static_cast<int>(text.count(QStringLiteral("TLV-C "))) - 2;  // the alarm values' rows
+    EXPECT_EQ(listed + more.captured(1).toInt(), kSamples / 2);
+    EXPECT_TRUE(text.contains("the last line")) << "the note is not pushed off the page";
+}
+
+TEST_F(ReportTest, AMeasurementWithoutSamplesGivesFiguresOfNothing)
+{
+    WriteAll(env.path("empty.csv"), "Program Ver.,x\r\nDate,2026/05/10\r\nData,0\r\nK Factor,\r\nTime\r\n");
+    ASSERT_TRUE(report(env.path("empty.csv"), env.path("empty.json"), ReportFormat::Json));
+    const QJsonObject json = JsonOf(env.path("empty.json"));
+    EXPECT_EQ(json["samples"].toInt(), 0);
+    EXPECT_TRUE(json["start"].isNull());
+    EXPECT_TRUE(json["k_factor"].isNull());
+    EXPECT_TRUE(json["mass_mg_m3"].toObject()["mean"].isNull());
+    EXPECT_TRUE(json["alarm_events"].toArray().isEmpty());
+    EXPECT_TRUE(report(env.path("empty.csv"), env.path("empty.pdf"), ReportFormat::Pdf));
 }
 
 TEST_F(ReportTest, TheHtmlPageHoldsTheTextsAndTheChart)
