@@ -1,5 +1,7 @@
 #include "app/ReportWriter.h"
 
+#include "app/ReportBatch.h"
+
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
 #include "files/DefaultData.h"
@@ -420,5 +422,22 @@ TEST_P(ReportFullDiskTest, LeavesNoPartialReport)
 INSTANTIATE_TEST_SUITE_P(Forms, ReportFullDiskTest,
                          ::testing::Values(ReportFormat::Pdf, ReportFormat::Html, ReportFormat::Json),
                          [](const auto& info) { return ReportExtension(info.param).toStdString(); });
+
+TEST_F(ReportTest, ABatchTellsEachFileThatGivesNoReportAndGoesOn)
+{
+    const QString good = caseFile(CaseNamed("SinglePeak"));
+    WriteAll(env.path("damaged.csv"), "Program Ver.,x\r\nDate,2026/05/10\r\nData,3\r\n");
+    ReportBatch batch(env.state, env.clock, env.locale, ReportFormat::Json, QStringLiteral("batch note"));
+    EXPECT_EQ(batch.report(good, env.path("a.json")), QStringList());
+    EXPECT_EQ(batch.report(env.path("damaged.csv"), env.path("b.json")),
+              QStringList{env.path("damaged.csv") + ": " + ResString(env.state, kStrDataFileNotLoaded)});
+    EXPECT_FALSE(QFile::exists(env.path("b.json")));
+    const QString unwritable = env.path("missing/c.json");
+    EXPECT_EQ(batch.report(good, unwritable),
+              QStringList{unwritable + ": " + ResString(env.state, kStrReportNotWritten)});
+    EXPECT_EQ(batch.report(caseFile(CaseNamed("OneSample")), env.path("d.json")), QStringList());
+    EXPECT_EQ(JsonOf(env.path("a.json"))["note"].toString(), "batch note");
+    EXPECT_EQ(JsonOf(env.path("d.json"))["samples"].toInt(), 1) << "a file after a failed one is its own";
+}
 
 }  // namespace
