@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/ExposureReport.h"
+#include "measure/ReportFormat.h"
 
 #include <QString>
 
@@ -12,14 +13,6 @@ struct ApplicationState;
 struct Platform;
 class Chart;
 class LiveView;
-
-// The forms a report is written in.
-enum class ReportFormat { Pdf, Html, Json };
-
-// The form a --format value names ("pdf", "html", "json"), and the one a file name's extension names.
-std::optional<ReportFormat> ReportFormatNamed(const QString& name);
-std::optional<ReportFormat> ReportFormatOfPath(const QString& path);
-QString ReportExtension(ReportFormat format);
 
 // What the report says of a measurement besides its samples.
 struct ReportSource {
