@@ -1,21 +1,16 @@
 #include "app/RenderDataFile.h"
 
-#include "platform/AppPath.h"
+#include "session/BatchServices.h"
 #include "session/FileBatch.h"
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
-#include "files/SettingsFile.h"
 #include "views/LoadedDataView.h"
-#include "i18n/Language.h"
 #include "widgets/LanguageFonts.h"
-#include "i18n/Locale.h"
 #include "views/ChartLayout.h"
 #include "views/LiveView.h"
 #include "chart/Chart.h"
 #include "platform/Clock.h"
-#include "platform/FileDialog.h"
 #include "chart/FontConfigWarmUp.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "chart/PngFile.h"
 #include "platform/SaveFile.h"
@@ -40,53 +35,6 @@ namespace {
 const QString kProgramName = QStringLiteral("tarvelo");
 // Charts are lines on flat colour, which the default JPEG quality smears.
 constexpr int kJpegQuality = 90;
-
-// What would have been a message box, as one line naming the file it is about, for the error stream.
-class CollectedMessages final : public MessageService {
-public:
-    explicit CollectedMessages(QString subject) : m_subject(std::move(subject)) {}
-
-    // The message's first line is said of the subject; the lines after it (the file and the cause of
-    // a failure) name what they are about themselves.
-    MsgAnswer answer(const MessageRequest& request) override
-    {
-        QString text = request.text;
-        QStringList lines = text.replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
-        lines.removeAll(QString());
-        if (lines.isEmpty()) return MsgAnswer::Ok;
-        lines.first().prepend(m_subject + QLatin1String(": "));
-        m_lines << lines;
-        return MsgAnswer::Ok;
-    }
-
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    QString m_subject;
-    QStringList m_lines;
-};
-
-// Nothing in a render asks for a file.
-class NoFileDialogs final : public FileDialogService {
-public:
-    std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
-};
-
-// What start-up reads before the main window loads, without the questions a window would ask: with
-// no language file yet, the system's language stands, which is also what answering the first-start
-// question with the preselected choice gives.
-void ReadStartupSettings(ApplicationState& state, Platform& platform)
-{
-    state.AppPath = ResolveAppPath();
-    state.SystemLanguageName = platform.locale.languageName();
-    LoadDateFormat(state, platform.locale, platform.clock);
-    if (QFileInfo::exists(LanguageFilePath(state)))
-        ReadLanguageChoice(state);
-    else
-        state.LanguageNumber = 0;
-    ChooseLanguageOffset(state);
-    LoadSettings(state, platform);
-}
 
 // Each write is checked as it is made; a failed one leaves an earlier image of that name as it was.
 bool WriteRaster(const QImage& image, const QString& path, const char* format, int quality)
