@@ -1,13 +1,14 @@
 #include "app/DesktopProgram.h"
 #include "session/CommandLine.h"
 #include "app/RenderDataFile.h"
+#include "app/ReportBatch.h"
 
 #include <QStringList>
 #include <QTextStream>
 
 #include <optional>
 
-// The tarvelo program: --help, --version and --render answered without a window, an option it does
+// The tarvelo program: --help, --version, --render and --report answered without a window, an option it does
 // not know refused, anything else the program with its windows.
 int main(int argc, char** argv)
 {
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     if (const auto exitCode = tarvelo::HandleInformationOptions(arguments, out)) return *exitCode;
     // A batch render needs no display and no window; it also runs while the program is open.
     if (render) tarvelo::RunRenderProcess(argc, argv, arguments, *renderFonts);
+    if (tarvelo::PrepareReport(argc, argv)) return tarvelo::RunReportProcess(argc, argv, arguments);
     return tarvelo::RunDesktop(argc, argv);
 }

@@ -197,12 +197,17 @@ bool PrepareRender(int argc, const char* const* argv)
 #if defined(__GLIBC__)
     mallopt(M_TOP_PAD, kHeapGrowthStep);
 #endif
+    DrawOffscreenWithoutADisplay();
+    return true;
+}
+
+void DrawOffscreenWithoutADisplay()
+{
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    return true;
 }
 
 int RunRender(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale)

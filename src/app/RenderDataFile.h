@@ -22,6 +22,10 @@ inline constexpr int kRenderUsage = kCommandLineWrong;
 // set to grow in large steps, since all the render's threads allocate at once.
 bool PrepareRender(int argc, const char* const* argv);
 
+// For a command that needs no display: when there is none (neither DISPLAY nor WAYLAND_DISPLAY on
+// Linux) and no Qt platform has been chosen, Qt is set to draw offscreen.
+void DrawOffscreenWithoutADisplay();
+
 // For main(), when PrepareRender said yes: the whole render as a process, from the application object
 // to the exit, which comes as soon as the last image is written and closed; on a terminal, a render
 // of several files shows its progress. The fonts are read by the

@@ -1,44 +1,95 @@
 #include "app/ReportBatch.h"
 
+#include "app/RenderDataFile.h"
+#include "app/ReportWriter.h"
 #include "chart/Chart.h"
 #include "common/ApplicationState.h"
 #include "i18n/StringIds.h"
 #include "i18n/StringTable.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocaleSource.h"
+#include "session/BatchServices.h"
 #include "views/ChartLayout.h"
 #include "views/LiveView.h"
+#include "widgets/LanguageFonts.h"
+
+#include <QApplication>
+#include <QFileInfo>
 
 namespace tarvelo {
+namespace {
 
-MsgAnswer ReportBatch::Lines::answer(const MessageRequest& request)
+const QString kProgramName = QStringLiteral("tarvelo");
+
+}  // namespace
+
+bool PrepareReport(int argc, const char* const* argv)
 {
-    QString text = request.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    lines << subject + QLatin1String(": ") + text;
-    return MsgAnswer::Ok;
+    if (!NamesReport(argc, argv)) return false;
+    DrawOffscreenWithoutADisplay();
+    return true;
 }
 
-ReportBatch::ReportBatch(ApplicationState& state, Clock& clock, LocaleSource& locale, ReportFormat format, QString note)
-    : m_state(state), m_platform{m_lines, m_fileDialogs, clock, locale}, m_format(format), m_note(std::move(note))
+int RunReportProcess(int argc, char** argv, const QStringList& arguments)
 {
+    const CommandLineOptions options = ParseCommandLine(arguments);
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    SystemLocaleSource locale;
+    return RunReports(options, err, locale, ErrorStreamIsTerminal());
 }
 
-QStringList ReportBatch::report(const QString& input, const QString& output)
+int RunReports(const CommandLineOptions& options, QTextStream& err, LocaleSource& locale, bool progress)
 {
-    m_lines.subject = input;
-    m_lines.lines.clear();
+    const auto refuse = [&](const QString& error) {
+        err << kProgramName << ": " << error << Qt::endl << "Try '" << kProgramName << " --help'." << Qt::endl;
+        return kReportUsage;
+    };
+    if (!options.report)
+        return refuse(options.reportError.isEmpty() ? QStringLiteral("--report was not given.") : options.reportError);
+    const ReportRequest& request = *options.report;
+    if (!QFileInfo(request.outDir).isDir())
+        return refuse(QStringLiteral("--out-dir %1: no such folder.").arg(request.outDir));
+    // The settings in force for every report of the batch: their alarm values judge each file.
+    CollectedMessages settingsMessages(QStringLiteral("the settings"));
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    Platform platform{settingsMessages, fileDialogs, clock, locale};
+    ApplicationState settings;
+    ReadStartupSettings(settings, platform);
+    if (!settingsMessages.lines().isEmpty()) {
+        for (const QString& line : settingsMessages.lines()) err << kProgramName << ": " << line << Qt::endl;
+        return kReportFailed;
+    }
+    RegisterFontSubstitutions();
+    const std::vector<FailedFile> failed = RunFileBatch(
+        JobsIntoFolder(request.inputs, request.outDir, ReportExtension(request.format)),
+        [&](const FileJob& job) { return ReportDataFile(settings, clock, locale, request, job); }, err, progress);
+    return failed.empty() ? kReportDone : kReportFailed;
+}
+
+QStringList ReportDataFile(const ApplicationState& settings, Clock& clock, LocaleSource& locale,
+                           const ReportRequest& request, const FileJob& job)
+{
+    CollectedMessages messages(job.input);
+    NoFileDialogs fileDialogs;
+    Platform platform{messages, fileDialogs, clock, locale};
+    ApplicationState state = settings;
     // A chart of its own for each file, laid out as the window lays out its chart for an opened file.
     Chart chart;
-    LiveView view(m_state, chart);
-    ApplyChartLayout(m_state, chart, m_platform.clock);
-    const auto made = ReportOfDataFile(m_state, m_platform, view, input, m_note);
-    // A file that cannot be shown has had its message; one that can gets its report, or the word
-    // that the report could not be written.
-    if (made && !WriteReportFile(m_state, *made, chart, output, m_format)) {
-        m_lines.subject = output;
-        ShowMessage(m_lines, ResString(m_state, kStrReportNotWritten), MsgButtons::Ok, MsgIcon::Exclamation,
-                    MessageBoxTitle(m_state));
+    LiveView view(state, chart);
+    ApplyChartLayout(state, chart, platform.clock);
+    const auto made = ReportOfDataFile(state, platform, view, job.input, request.note);
+    // A file that cannot be shown has had its message.
+    if (!made) return messages.lines();
+    if (!WriteReportFile(state, *made, chart, job.output, request.format)) {
+        CollectedMessages unwritten(job.output);
+        ShowMessage(unwritten, ResString(state, kStrReportNotWritten), MsgButtons::Ok, MsgIcon::Exclamation,
+                    MessageBoxTitle(state));
+        return unwritten.lines();
     }
-    return m_lines.lines;
+    return {};
 }
 
 }  // namespace tarvelo

@@ -63,7 +63,8 @@ const QCommandLineOption& OutDirOption()
 {
     static const QCommandLineOption option(
         QStringLiteral("out-dir"),
-        QStringLiteral("With --render: draw every data file given into this folder, each image named after its file."),
+        QStringLiteral("With --render or --report: write the image or the report of every data file given into this "
+                       "folder, each named after its file."),
         QStringLiteral("folder"));
     return option;
 }
@@ -71,8 +72,27 @@ const QCommandLineOption& OutDirOption()
 const QCommandLineOption& FormatOption()
 {
     static const QCommandLineOption option(
-        QStringLiteral("format"), QStringLiteral("With --out-dir: the image type, png (default), jpg, svg or pdf."),
+        QStringLiteral("format"),
+        QStringLiteral("With --out-dir: the image type, png (default), jpg, svg or pdf; with --report, pdf (default), "
+                       "html or json."),
         QStringLiteral("type"));
+    return option;
+}
+
+const QCommandLineOption& ReportOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("report"),
+        QStringLiteral("Write the exposure report of each data file given into --out-dir, without a window, and exit."),
+        QStringLiteral("file.csv"));
+    return option;
+}
+
+const QCommandLineOption& NoteOption()
+{
+    static const QCommandLineOption option(QStringLiteral("note"),
+                                           QStringLiteral("With --report: a note to print on every report."),
+                                           QStringLiteral("text"));
     return option;
 }
 
@@ -132,8 +152,8 @@ const QCommandLineOption& AppDirOption()
 // Ours, in the order the help lists them.
 QList<QCommandLineOption> Options()
 {
-    return {HelpOption(),   VersionOption(), RenderOption(),  OutOption(),   OutDirOption(),
-            FormatOption(), SizeOption(),    MeasureOption(), AppDirOption()};
+    return {HelpOption(), VersionOption(), RenderOption(), OutOption(),     OutDirOption(), FormatOption(),
+            SizeOption(), ReportOption(),  NoteOption(),   MeasureOption(), AppDirOption()};
 }
 
 QList<QCommandLineOption> AllOptions()
@@ -241,6 +261,39 @@ void ReadRenderOptions(const QCommandLineParser& parser, CommandLineOptions& opt
     options.render = request;
 }
 
+// The checked request of --report, or what is wrong with its options. The data files are the value
+// of --report and every argument that is not an option.
+void ReadReportOptions(const QCommandLineParser& parser, CommandLineOptions& options)
+{
+    if (!parser.isSet(ReportOption())) return;
+    const auto refuse = [&](const QString& error) { options.reportError = error; };
+    if (parser.isSet(RenderOption())) {
+        // Whichever of the two runs refuses the pair.
+        options.render.reset();
+        options.renderError =
+            QStringLiteral("--render and --report: one draws charts, the other writes reports; give one.");
+        return refuse(options.renderError);
+    }
+    ReportRequest request;
+    request.inputs = QStringList{parser.value(ReportOption())} + parser.positionalArguments();
+    if (request.inputs.constFirst().isEmpty()) return refuse(QStringLiteral("--report needs the data file to report."));
+    for (const QCommandLineOption& imageOnly : {OutOption(), SizeOption()})
+        if (parser.isSet(imageOnly))
+            return refuse(QStringLiteral("--%1 goes with --render; --report writes into --out-dir.")
+                              .arg(imageOnly.names().constFirst()));
+    request.outDir = parser.value(OutDirOption());
+    if (request.outDir.isEmpty())
+        return refuse(QStringLiteral("--report needs --out-dir with the folder to write into."));
+    if (parser.isSet(FormatOption())) {
+        const QString name = parser.value(FormatOption());
+        const auto format = ReportFormatNamed(name);
+        if (!format) return refuse(QStringLiteral("--format %1: a report is pdf, html or json.").arg(name));
+        request.format = *format;
+    }
+    request.note = parser.value(NoteOption());
+    options.report = request;
+}
+
 // The parser over the arguments with every option of ours and of Qt's known.
 void Parse(QCommandLineParser& parser, const QStringList& arguments)
 {
@@ -269,8 +322,30 @@ QString UsageLines()
     return QStringLiteral(
                "Usage: %1 [options] [file.csv]\n"
                "       %1 --render file.csv --out file.png [--size WxH]\n"
-               "       %1 --render file.csv... --out-dir folder [--format png|jpg|svg|pdf] [--size WxH]\n")
+               "       %1 --render file.csv... --out-dir folder [--format png|jpg|svg|pdf] [--size WxH]\n"
+               "       %1 --report file.csv... --out-dir folder [--format pdf|html|json] [--note text]\n")
         .arg(kProgramName);
+}
+
+// Whether the option (one that takes a value) is on the command line, as the parser finds it.
+bool NamesOption(int argc, const char* const* argv, std::string_view wanted)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") return false;
+        if (!argument.starts_with('-')) continue;
+        // One dash or two, as the parser reads long options; a value either after "=" or next.
+        const std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        if (name == wanted || (name.starts_with(wanted) && name.substr(wanted.size()).starts_with('='))) return true;
+        // Their value, even one that reads "--render".
+        const auto takesValue = [&](std::string_view option) { return name == option; };
+        if (std::ranges::any_of(std::initializer_list<std::string_view>{"render", "report", "out", "out-dir", "format",
+                                                                        "size", "note", "app-dir"},
+                                takesValue) ||
+            std::ranges::any_of(kQtOptionsWithValue, takesValue))
+            ++i;
+    }
+    return false;
 }
 
 }  // namespace
@@ -292,21 +367,12 @@ std::optional<ImageFormat> ImageFormatOf(const QString& path)
 
 bool NamesRender(int argc, const char* const* argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument == "--") return false;
-        if (!argument.starts_with('-')) continue;
-        // One dash or two, as the parser reads long options; a value either after "=" or next.
-        const std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
-        if (name == "render" || name.starts_with("render=")) return true;
-        // Their value, even one that reads "--render".
-        const auto takesValue = [&](std::string_view option) { return name == option; };
-        if (std::ranges::any_of(std::initializer_list<std::string_view>{"out", "out-dir", "format", "size", "app-dir"},
-                                takesValue) ||
-            std::ranges::any_of(kQtOptionsWithValue, takesValue))
-            ++i;
-    }
-    return false;
+    return NamesOption(argc, argv, "render");
+}
+
+bool NamesReport(int argc, const char* const* argv)
+{
+    return NamesOption(argc, argv, "report");
 }
 
 CommandLineOptions ParseCommandLine(const QStringList& arguments)
@@ -319,7 +385,8 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments)
     options.measure = parser.isSet(MeasureOption());
     options.appDir = parser.value(AppDirOption());
     ReadRenderOptions(parser, options);
-    if (!options.renderAsked() && !parser.positionalArguments().isEmpty())
+    ReadReportOptions(parser, options);
+    if (!options.renderAsked() && !options.reportAsked() && !parser.positionalArguments().isEmpty())
         options.file = parser.positionalArguments().constFirst();
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/ReportFormat.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,15 @@ struct RenderRequest {
     QString outDir{};
 };
 
+// A checked --report: the exposure report of each data file into outDir, each named after its data
+// file, with the note on every one.
+struct ReportRequest {
+    QStringList inputs;
+    QString outDir;
+    ReportFormat format = ReportFormat::Pdf;
+    QString note;
+};
+
 // What the command line asks for. Options that are not ours (Qt's own -platform, -style, ...) are
 // left for the application object.
 struct CommandLineOptions {
@@ -33,6 +44,9 @@ struct CommandLineOptions {
     // them otherwise (one English line).
     std::optional<RenderRequest> render;
     QString renderError;
+    // The same for --report.
+    std::optional<ReportRequest> report;
+    QString reportError;
     // The data file to open in the main window ("tarvelo FILE.csv", as a file manager starts it).
     QString file;
     // --measure: a measurement starts with the program, as at an unattended station.
@@ -41,6 +55,7 @@ struct CommandLineOptions {
     QString appDir;
 
     bool renderAsked() const { return render.has_value() || !renderError.isEmpty(); }
+    bool reportAsked() const { return report.has_value() || !reportError.isEmpty(); }
 };
 
 // The chart image of --render when no --size is given.
@@ -65,6 +80,8 @@ QString VersionReport();
 // Whether the command line asks for --render, as ParseCommandLine finds it, for the first moment of
 // main(), before any argument is read as text.
 bool NamesRender(int argc, const char* const* argv);
+// The same for --report.
+bool NamesReport(int argc, const char* const* argv);
 
 // For main(), before any window exists: prints the help or the version when asked for and returns
 // the exit code; nullopt when the application is to start.

@@ -1,6 +1,7 @@
 #include "app/ReportWriter.h"
 
 #include "app/ReportBatch.h"
+#include "files/SettingsFile.h"
 
 #include "common/ApplicationState.h"
 #include "files/DataSaveLoad.h"
@@ -427,17 +428,95 @@ TEST_F(ReportTest, ABatchTellsEachFileThatGivesNoReportAndGoesOn)
 {
     const QString good = caseFile(CaseNamed("SinglePeak"));
     WriteAll(env.path("damaged.csv"), "Program Ver.,x\r\nDate,2026/05/10\r\nData,3\r\n");
-    ReportBatch batch(env.state, env.clock, env.locale, ReportFormat::Json, QStringLiteral("batch note"));
-    EXPECT_EQ(batch.report(good, env.path("a.json")), QStringList());
-    EXPECT_EQ(batch.report(env.path("damaged.csv"), env.path("b.json")),
+    ReportRequest request;
+    request.format = ReportFormat::Json;
+    request.note = QStringLiteral("batch note");
+    const auto reportOf = [&](const QString& input, const QString& output) {
+        return ReportDataFile(env.state, env.clock, env.locale, request, FileJob{input, output});
+    };
+    EXPECT_EQ(reportOf(good, env.path("a.json")), QStringList());
+    EXPECT_EQ(reportOf(env.path("damaged.csv"), env.path("b.json")),
               QStringList{env.path("damaged.csv") + ": " + ResString(env.state, kStrDataFileNotLoaded)});
     EXPECT_FALSE(QFile::exists(env.path("b.json")));
     const QString unwritable = env.path("missing/c.json");
-    EXPECT_EQ(batch.report(good, unwritable),
-              QStringList{unwritable + ": " + ResString(env.state, kStrReportNotWritten)});
-    EXPECT_EQ(batch.report(caseFile(CaseNamed("OneSample")), env.path("d.json")), QStringList());
+    EXPECT_EQ(reportOf(good, unwritable), QStringList{unwritable + ": " + ResString(env.state, kStrReportNotWritten)});
+    EXPECT_EQ(reportOf(caseFile(CaseNamed("OneSample")), env.path("d.json")), QStringList());
     EXPECT_EQ(JsonOf(env.path("a.json"))["note"].toString(), "batch note");
     EXPECT_EQ(JsonOf(env.path("d.json"))["samples"].toInt(), 1) << "a file after a failed one is its own";
+}
+
+// The tarvelo command of this build as a batch job starts it: no display, no Qt platform chosen, the
+// test's application folder.
+struct Command {
+    int exitCode;
+    QString err;
+};
+
+Command RunCommand(const QStringList& arguments, const QString& appFolder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    environment.insert("TARVELO_APP_DIR", appFolder);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QDir(qEnvironmentVariable("TARVELO_BUILD_DIR")).filePath("tarvelo"), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST_F(ReportTest, TheCommandReportsManyFilesInOneProcessWithTheSettingsInForce)
+{
+    // The settings file of the application folder holds the alarm values the reports judge by.
+    env.state.TWA_Alarm = 0.07;
+    ASSERT_TRUE(SaveSettings(env.state));
+    const QString out = env.path("reports");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString first = caseFile(CaseNamed("SinglePeak"));
+    const QString second = caseFile(CaseNamed("FiveColumnFile"));
+    WriteAll(env.path("damaged.csv"), "Program Ver.,x\r\nDate,2026/05/10\r\nData,3\r\n");
+
+    const Command pdf =
+        RunCommand({"--report", first, env.path("damaged.csv"), second, "--out-dir", out}, env.dir.path());
+    EXPECT_EQ(pdf.exitCode, kReportFailed);
+    EXPECT_TRUE(
+        pdf.err.contains("tarvelo: " + env.path("damaged.csv") + ": " + EnglishText(kStrDataFileNotLoaded) + "\n"))
+        << pdf.err.toStdString();
+    EXPECT_EQ(pdf.err.count("tarvelo: "), 1) << "the other files say nothing";
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"FiveColumnFile.pdf", "SinglePeak.pdf"}));
+    EXPECT_TRUE(PdfText(QDir(out).filePath("SinglePeak.pdf")).contains("Dust exposure report"));
+
+    const Command json = RunCommand(
+        {"--report", first, second, "--out-dir", out, "--format", "json", "--note", "hall B"}, env.dir.path());
+    EXPECT_EQ(json.exitCode, kReportDone) << json.err.toStdString();
+    const QJsonObject report = JsonOf(QDir(out).filePath("SinglePeak.json"));
+    EXPECT_DOUBLE_EQ(report["alarm_values_mg_m3"].toObject()["twa"].toDouble(), 0.07);
+    EXPECT_EQ(report["note"].toString(), "hall B");
+    // With TLV-TWA at 0.07 the TWA of 0.3067, 0.2325 and 0.188 is still above it, from 09:02:00 on.
+    EXPECT_EQ(report["above"].toObject()["twa"].toObject()["samples"].toInt(), 3);
+    EXPECT_TRUE(JsonOf(QDir(out).filePath("FiveColumnFile.json"))["averages_computed"].toBool());
+}
+
+TEST_F(ReportTest, TheCommandRefusesAWrongRequest)
+{
+    const QString input = caseFile(CaseNamed("OneSample"));
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--report", input}, "--report needs --out-dir"},
+        {{"--report", input, "--out-dir", env.path("nowhere")}, "no such folder"},
+        {{"--report", input, "--out-dir", env.dir.path(), "--format", "png"}, "a report is pdf, html or json"},
+        {{"--report", input, "--out-dir", env.dir.path(), "--size", "10x10"}, "--size goes with --render"},
+        {{"--report", input, "--render", input, "--out-dir", env.dir.path()}, "give one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Command refused = RunCommand(c.arguments, env.dir.path());
+        EXPECT_EQ(refused.exitCode, kReportUsage);
+        EXPECT_TRUE(refused.err.contains(QLatin1String(c.says))) << refused.err.toStdString();
+        EXPECT_FALSE(QFile::exists(env.path("OneSample.pdf")));
+    }
 }
 
 }  // namespace
