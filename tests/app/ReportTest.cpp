@@ -87,6 +87,28 @@ protected:
 
     QString caseFile(const ReportCase& c) { return WriteCaseFile(c, env.dir.path()); }
 
+    // The messages the main window's Open shows for a file.
+    QStringList OpenMessages(const QString& input)
+    {
+        ScriptedMessages messages;
+        Platform platform{messages, env.fileDialogs, env.clock, env.locale};
+        ApplicationState state = env.state;
+        Chart shown;
+        Grid grid;
+        LiveView window(state, shown, grid);
+        if (LoadDataFile(state, platform, input)) ShowLoadedData(state, platform, window, state.LoadedDataDate);
+        return messages.takeTexts();
+    }
+
+    // The lines a batch writes for those messages: the first one names the file.
+    QStringList BatchLines(const QString& input)
+    {
+        QStringList lines;
+        for (const QString& text : OpenMessages(input)) lines << text.split(u'\n', Qt::SkipEmptyParts);
+        if (!lines.isEmpty()) lines.first().prepend(input + QLatin1String(": "));
+        return lines;
+    }
+
     // The chart as the main window shows a file after Open, with its table, in a window of its own.
     QImage WindowChart(const QString& input, const QSize& size)
     {
@@ -399,7 +421,10 @@ TEST_F(ReportTest, ADamagedFileGetsTheMessagesOfOpenAndNoReport)
         WriteAll(env.path("damaged.csv"), c.file);
         const QString out = env.path("damaged.pdf");
         EXPECT_FALSE(report(env.path("damaged.csv"), out, ReportFormat::Pdf));
-        EXPECT_EQ(env.messages.takeTexts(), QStringList{ResString(env.state, c.message) + QLatin1String(c.after)});
+        const QStringList open = OpenMessages(env.path("damaged.csv"));
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_TRUE(open.first().startsWith(ResString(env.state, c.message) + QLatin1String(c.after)));
+        EXPECT_EQ(env.messages.takeTexts(), open);
         EXPECT_FALSE(QFile::exists(out));
     }
 }
@@ -435,8 +460,7 @@ TEST_F(ReportTest, ABatchTellsEachFileThatGivesNoReportAndGoesOn)
         return ReportDataFile(env.state, env.clock, env.locale, request, FileJob{input, output});
     };
     EXPECT_EQ(reportOf(good, env.path("a.json")), QStringList());
-    EXPECT_EQ(reportOf(env.path("damaged.csv"), env.path("b.json")),
-              QStringList{env.path("damaged.csv") + ": " + ResString(env.state, kStrDataFileNotLoaded)});
+    EXPECT_EQ(reportOf(env.path("damaged.csv"), env.path("b.json")), BatchLines(env.path("damaged.csv")));
     EXPECT_FALSE(QFile::exists(env.path("b.json")));
     const QString unwritable = env.path("missing/c.json");
     EXPECT_EQ(reportOf(good, unwritable), QStringList{unwritable + ": " + ResString(env.state, kStrReportNotWritten)});
@@ -479,10 +503,11 @@ TEST_F(ReportTest, TheCommandReportsManyFilesInOneProcessWithTheSettingsInForce)
     const Command pdf =
         RunCommand({"--report", first, env.path("damaged.csv"), second, "--out-dir", out}, env.dir.path());
     EXPECT_EQ(pdf.exitCode, kReportFailed);
-    EXPECT_TRUE(
-        pdf.err.contains("tarvelo: " + env.path("damaged.csv") + ": " + EnglishText(kStrDataFileNotLoaded) + "\n"))
-        << pdf.err.toStdString();
-    EXPECT_EQ(pdf.err.count("tarvelo: "), 1) << "the other files say nothing";
+    const QStringList lines = BatchLines(env.path("damaged.csv"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().endsWith(EnglishText(kStrDataFileNotLoaded)));
+    EXPECT_TRUE(pdf.err.contains("tarvelo: " + lines.join("\ntarvelo: ") + "\n")) << pdf.err.toStdString();
+    EXPECT_EQ(pdf.err.count("tarvelo: "), lines.size()) << "the other files say nothing";
     EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"FiveColumnFile.pdf", "SinglePeak.pdf"}));
     EXPECT_TRUE(PdfText(QDir(out).filePath("SinglePeak.pdf")).contains("Dust exposure report"));
 
