@@ -1,20 +1,11 @@
 #include "support/ReportCases.h"
 
+#include "support/DataFileTexts.h"
+
 #include <QDir>
 #include <QFile>
 
 namespace tarvelo::test {
-namespace {
-
-const char* const kSevenColumnTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Mass Concentration(TWA)([mg/m3]),"
-    "Mass Concentration(STEL)([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])";
-const char* const kFiveColumnTitles =
-    "Time,Relative Concentration([CPM]),Mass Concentration([mg/m3]),Relative Concentration(Integrated Value[CPM]),"
-    "Mass Concentration(Integrated Value[mg/m3])";
-
-}  // namespace
 
 // Worked out by hand from the lines: TWA is the mean of the mass concentrations so far, STEL the mean
 // of the last 15 minutes' samples (P = 900 s / interval), each written to four decimals in a
