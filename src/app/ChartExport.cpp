@@ -21,7 +21,7 @@ FileDialogRequest ExportRequest(const ApplicationState& state, const QString& st
                      ResString(state, kStrSvgImageFilter) + QLatin1String(" (*.svg)|*.svg|") +
                      ResString(state, kStrPdfDocumentFilter) + QLatin1String(" (*.pdf)|*.pdf|");
     request.selectedFilter = 1;
-    request.title = ResString(state, kStrMenuExportChart).remove(QLatin1Char('&'));
+    request.title = WindowTitleOfMenuItem(ResString(state, kStrMenuExportChart));
     return request;
 }
 

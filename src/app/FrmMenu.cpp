@@ -2,6 +2,7 @@
 
 #include "app/ChartExport.h"
 #include "app/DataFileDrop.h"
+#include "app/Manual.h"
 #include "session/ForegroundWatch.h"
 #include "app/RecentFilesMenu.h"
 #include "app/ReportCommand.h"
@@ -32,6 +33,7 @@
 #include "instrument/FrmDataRead.h"
 #include "instrument/FrmTarveloSetting.h"
 #include "link/InstrumentLink.h"
+#include "measure/AccessibleNames.h"
 #include "views/AlarmValueBox.h"
 #include "views/ChartLayout.h"
 #include "views/LiveView.h"
@@ -191,15 +193,16 @@ void FrmMenu::buildMenus()
     m_menuDataSend->setVisible(false);
 
     m_menuHelp = NamedMenu(bar, "MenuHelp");
+    m_menuManual = NamedAction(this, "MenuManual");
     m_menuVersion = NamedAction(this, "MenuVersion");
-    m_menuHelp->addAction(m_menuVersion);
+    m_menuHelp->addActions({m_menuManual, m_menuVersion});
 
     // The keys every desktop program answers to; the toolbar's buttons share the menu's commands.
     const std::pair<QAction*, QKeySequence> shortcuts[] = {{m_menuOpen, QKeySequence::Open},
                                                            {m_menuSave, QKeySequence::Save},
                                                            {m_menuPrint, QKeySequence::Print},
                                                            {m_menuExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                                           {m_menuVersion, QKeySequence(Qt::Key_F1)}};
+                                                           {m_menuManual, QKeySequence::HelpContents}};
     for (const auto& [item, keys] : shortcuts) item->setShortcut(keys);
 
     connect(m_menuOpen, &QAction::triggered, this, &FrmMenu::OpenCommand);
@@ -216,6 +219,8 @@ void FrmMenu::buildMenus()
     connect(m_menuMeasureEnd, &QAction::triggered, &measurement(), &LiveMeasurement::toggle);
     connect(m_menuMeasureSetting, &QAction::triggered, this, &FrmMenu::measureSettingsCommand);
     connect(m_menuTarveloSetting, &QAction::triggered, this, &FrmMenu::instrumentSettingsCommand);
+    connect(m_menuManual, &QAction::triggered, this,
+            [this] { OpenManual(m_state, m_platform, QCoreApplication::applicationDirPath()); });
     connect(m_menuVersion, &QAction::triggered, this, &FrmMenu::aboutCommand);
 }
 
@@ -379,6 +384,8 @@ void FrmMenu::connectMeasurement()
     connect(live, &LiveMeasurement::viewResetRequested, this, &FrmMenu::resetViewForMeasurement);
     connect(m_session.get(), &LiveSession::sampleReady, this, [this](const Sample& sample) {
         m_view->showSample(sample, measurement().counters().TimeDigits);
+        if (sample.number == 1)
+            nameChart({ChartSubject::Kind::Live, m_platform.locale.formatDateTime(measurement().counters().StartedAt)});
         m_view->showTableRow(sample.number);
     });
     connect(live, &LiveMeasurement::alarmImagesChanged, this, &FrmMenu::showAlarmImages);
@@ -431,6 +438,7 @@ void FrmMenu::ApplyCaptions()
                                               {m_menuMeasureStart, kStrMenuMeasureStart},
                                               {m_menuMeasureEnd, kStrMenuMeasureEnd},
                                               {m_menuMeasureSetting, kStrMenuMeasureSetting},
+                                              {m_menuManual, kStrMenuManual},
                                               {m_menuVersion, kStrMenuAbout},
                                               {m_menuNetwork, kStrMenuNetworkSetting}};
     for (const auto& [item, id] : items) item->setText(text(id));
@@ -446,6 +454,14 @@ void FrmMenu::ApplyCaptions()
         m_label[row]->setText(text(kAlarmLabelIds[row]));
         m_label[row + 3]->setText(text(kStrUnitMgM3));
     }
+    // The three boxes share the frame's caption; each says its limit to a screen reader.
+    AlarmValueBox* const boxes[] = {m_text1, m_text2, m_text3};
+    for (int row = 0; row < 3; ++row) {
+        boxes[row]->setAccessibleName(AlarmValueAccessibleName(m_state, static_cast<AlarmBox>(row)));
+        boxes[row]->setAccessibleDescription(AlarmValueAccessibleDescription(m_state));
+    }
+    m_grid->setAccessibleName(text(kStrAccessibleDataTable));
+    nameChart({});
     const std::pair<QAbstractButton*, int> buttons[] = {{m_command1, kStrMeasureStart},
                                                         {m_command2, kStrAlarmReset},
                                                         {m_command3, kStrDataTransfer},
@@ -549,7 +565,15 @@ void FrmMenu::setSettingsLocked(bool locked)
 void FrmMenu::showAlarmImages(const AlarmImages& images)
 {
     const bool shown[3] = {images.Image1, images.Image2, images.Image3};
-    for (int k = 0; k < 3; ++k) m_image[k]->setPixmap(shown[k] ? AlarmImage(kTwaAlarmImageId + k) : QPixmap());
+    for (int k = 0; k < 3; ++k) {
+        m_image[k]->setPixmap(shown[k] ? AlarmImage(kTwaAlarmImageId + k) : QPixmap());
+        m_image[k]->setAccessibleName(AlarmLampAccessibleName(m_state, static_cast<AlarmBox>(k), shown[k]));
+    }
+}
+
+void FrmMenu::nameChart(const ChartSubject& subject)
+{
+    m_chart->setAccessibleName(ChartAccessibleName(m_state, subject));
 }
 
 void FrmMenu::setPointer(Pointer pointer)
@@ -579,8 +603,9 @@ void FrmMenu::applyPointerRule()
 bool FrmMenu::SaveCommand()
 {
     if (m_state.DataPresent != 1) return false;
-    const std::optional<QString> path =
-        ChooseFile(m_platform.fileDialogs, dataFileRequest(FileDialogRequest::Mode::Save));
+    FileDialogRequest request = dataFileRequest(FileDialogRequest::Mode::Save);
+    if (!m_session->tableIsOpenedFile()) request.proposedName = LiveDataFileName(measurement().counters().StartedAt);
+    const std::optional<QString> path = ChooseFile(m_platform.fileDialogs, request);
     if (!path) return false;
     setPointer(Pointer::Wait);
     const bool saved = m_session->saveTable(*path);
@@ -642,6 +667,7 @@ void FrmMenu::showDataFile(const QString& path)
     // Half a file is not offered for saving.
     if (shown) {
         showAlarmImages({});  // the lamps of an earlier live run say nothing about this file
+        nameChart({ChartSubject::Kind::File, QFileInfo(path).fileName()});
         m_session->tableOpenedFromFile({m_state.LoadedDataDate, KFactorTextOfLine(m_state.LoadedKFactorLine)});
         m_dataFileName = QFileInfo(path).fileName();
         m_state.DataPresent = 1;
@@ -900,6 +926,7 @@ void FrmMenu::dataTransferCommand()
         m_view->prepareSeries();
         m_view->resetTable(kStartingTableRows);
         showAlarmImages({});
+        nameChart({});
     }));
 }
 

@@ -30,6 +30,7 @@ namespace tarvelo {
 struct ApplicationState;
 struct Platform;
 class AlarmValueBox;
+struct ChartSubject;
 class Chart;
 class Grid;
 class InstrumentLink;
@@ -107,6 +108,7 @@ private:
     void setIdleControls();
     void setSettingsLocked(bool locked);
     void showAlarmImages(const AlarmImages& images);
+    void nameChart(const ChartSubject& subject);
     void setPointer(Pointer pointer);
     void applyPointerRule();
 
@@ -173,6 +175,7 @@ private:
     QAction* m_menuTarveloSetting = nullptr;
     QAction* m_menuDataSend = nullptr;
     QMenu* m_menuHelp = nullptr;
+    QAction* m_menuManual = nullptr;
     QAction* m_menuVersion = nullptr;
     QToolBar* m_toolbar = nullptr;
     QAction* m_toolOpen = nullptr;

@@ -31,6 +31,17 @@ constexpr int kDarkPanelLightness = 190;
 constexpr int kTimeLabelGap = 16;
 // The legend's items sit side by side, as many to a row as the chart's width has room for.
 constexpr int kLegendMargin = 6;
+// Below this width the legend's rows would take a large part of a short chart: its items shrink
+// to a small sample of the line and tight spacing, so more fit on a row and the rows are lower.
+constexpr int kCompactLegendWidth = 720;
+struct LegendSpacing {
+    QSize icon;
+    int iconTextPadding;
+    int columnSpacing;
+    QMargins margins;
+};
+constexpr LegendSpacing kFullLegend{QSize(32, 18), 7, 8, QMargins(7, 5, 7, 4)};
+constexpr LegendSpacing kCompactLegend{QSize(16, 9), 3, 4, QMargins(3, 1, 3, 1)};
 constexpr QSize kMinimumPlotSize(240, 160);
 constexpr int kLeftAxisLineWidth = 3;
 constexpr int kBevelWidth = 3;
@@ -307,6 +318,13 @@ void Chart::fitToWidth(int viewportWidth)
     m_timeTicker->setLabelSpace(m_fittedWidth, labels.horizontalAdvance(m_timeTicker->widestLabel()) + kTimeLabelGap);
 
     QCPLegend* legend = m_plot->legend;
+    const LegendSpacing& spacing = viewportWidth < kCompactLegendWidth ? kCompactLegend : kFullLegend;
+    if (legend->iconSize() != spacing.icon) {
+        legend->setIconSize(spacing.icon);
+        legend->setIconTextPadding(spacing.iconTextPadding);
+        legend->setColumnSpacing(spacing.columnSpacing);
+        legend->setMargins(spacing.margins);
+    }
     int widest = 1;
     int items = 0;
     for (int i = 0; i < legend->elementCount(); ++i) {

@@ -1,6 +1,7 @@
 #include "dialogs/FrmMeasureSetting.h"
 
 #include "common/ApplicationState.h"
+#include "dialogs/AccessibleTimeParts.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/FieldFocus.h"
 #include "common/NumberText.h"
@@ -96,6 +97,8 @@ void FrmMeasureSetting::buildLayout()
     grid->addWidget(m_label[3], 2, 0);
     grid->addLayout(row({m_text[4], m_label[6], m_text[5], m_label[5], m_text[6], m_label[8]}), 2, 1);
     grid->setColumnStretch(1, 1);
+    m_label[1]->setBuddy(m_text[1]);
+    m_label[2]->setBuddy(m_text[3]);
 
     m_ok = NewDialogButton(this, QStringLiteral("Command1"), ButtonRole::Ok);
     m_cancel = NewDialogButton(this, QStringLiteral("Command2"));
@@ -111,6 +114,8 @@ void FrmMeasureSetting::applyCaptions()
         {5, kStrMinuteSeparator},        {6, kStrHoursSuffix},       {7, kStrSeconds},          {8, kStrSecondSuffix}};
     setWindowTitle(ResString(m_state, kStrMeasureSettingTitle));
     for (const auto& [label, id] : kLabelIds) m_label[label]->setText(ResString(m_state, id));
+    NameTimeParts(m_state, *m_label[3],
+                  {{m_text[4], TimePart::Hours}, {m_text[5], TimePart::Minutes}, {m_text[6], TimePart::Seconds}});
     m_ok->setText(ResString(m_state, kStrOk));
     m_cancel->setText(ResString(m_state, kStrCancel));
     ApplyLanguageFonts(m_state, this);

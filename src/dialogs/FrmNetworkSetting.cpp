@@ -65,6 +65,7 @@ void FrmNetworkSetting::buildLayout()
         m_label[field]->setObjectName(QStringLiteral("Label%1").arg(field));
         m_text[field] = new QLineEdit(this);
         m_text[field]->setObjectName(QStringLiteral("Text%1").arg(field));
+        m_label[field]->setBuddy(m_text[field]);
         if (field == CaFile) grid->addWidget(m_tls, row++, 1, 1, 2);
         grid->addWidget(m_label[field], row, 0);
         grid->addWidget(m_text[field], row, 1, 1, field == CaFile ? 1 : 2);

@@ -140,6 +140,8 @@ void FrmOption::applyCaptions()
     m_option[Run]->setText(QStringLiteral("Run"));
     m_option[Debug]->setText(QStringLiteral("Debug"));
     applyFolderButton();
+    // On a non-Japanese system the button shows only a folder picture.
+    m_folderButton->setAccessibleName(ResString(m_state, kStrAccessibleChooseDataFolder));
     ApplyLanguageFonts(m_state, this);
 }
 

@@ -3,6 +3,8 @@
 #include "common/ApplicationState.h"
 #include "i18n/StringTable.h"
 
+#include <QDateTime>
+
 namespace tarvelo {
 namespace {
 
@@ -19,6 +21,11 @@ FileDialogRequest DataFileRequest(const ApplicationState& state, FileDialogReque
     request.filter = ResString(state, kStrAllFiles) + kFilters;
     request.selectedFilter = kCsvFilterIndex;
     return request;
+}
+
+QString LiveDataFileName(const QDateTime& startedAt)
+{
+    return QLatin1String("VT62-") + startedAt.toString(QStringLiteral("yyyyMMdd-HHmm")) + QLatin1String(".csv");
 }
 
 }  // namespace tarvelo

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -85,6 +86,13 @@ QString MessageBoxTitle(const ApplicationState& state)
 bool JapaneseTextsChosen(const ApplicationState& state)
 {
     return state.LanguageOffset == 0 && state.SystemLanguageName == QLatin1String("Japanese");
+}
+
+QString WindowTitleOfMenuItem(QString text)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
+    static const QRegularExpression ellipsis(QStringLiteral("(\\.\\.\\.|\u2026)\\s*$"));
+    return text.remove(accessKey).remove(u'&').remove(ellipsis).trimmed();
 }
 
 }  // namespace tarvelo

@@ -20,6 +20,10 @@ QString MessageBoxTitle(const ApplicationState& state);
 // buttons and dialogs follow the same answer.
 bool JapaneseTextsChosen(const ApplicationState& state);
 
+// A menu item's text as the title of the window it opens: without its access key ("(&E)" in
+// Japanese, "&" in English) and without the ellipsis that said a window would follow.
+QString WindowTitleOfMenuItem(QString text);
+
 // The raw table entries, for the tests and for tools that list every text.
 QString EnglishText(int id);
 QString JapaneseText(int id);

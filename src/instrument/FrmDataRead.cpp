@@ -194,6 +194,7 @@ void FrmDataRead::ApplyCaptions()
                             ResString(m_state, kStrKFactorHeading)});
     vaSpread1->setColumnWidth(0, kDateTimeColumnWidth);
     vaSpread1->setColumnWidth(1, kCountColumnWidth);
+    vaSpread1->setAccessibleName(ResString(m_state, kStrAccessibleStoredRecords));
     ApplyLanguageFonts(m_state, this);
 }
 

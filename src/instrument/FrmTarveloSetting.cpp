@@ -1,6 +1,7 @@
 #include "instrument/FrmTarveloSetting.h"
 
 #include "common/NumberText.h"
+#include "dialogs/AccessibleTimeParts.h"
 #include "files/ProgramFile.h"
 #include "widgets/LanguageFonts.h"
 #include "i18n/Locale.h"
@@ -136,9 +137,10 @@ FrmTarveloSetting::FrmTarveloSetting(ApplicationState& state, Platform& platform
 
 void FrmTarveloSetting::buildControls()
 {
-    const auto label = [this](const char* name) {
+    const auto label = [this](const char* name, QWidget* buddy = nullptr) {
         auto* l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
+        l->setBuddy(buddy);
         return l;
     };
     const auto box = [this](const char* name, int width, bool readOnly = false) {
@@ -215,13 +217,13 @@ void FrmTarveloSetting::buildControls()
     auto* programGrid = new QGridLayout;
     programGrid->setHorizontalSpacing(12);
     programGrid->setVerticalSpacing(10);
-    programGrid->addWidget(label("Label27"), 0, 0);
+    programGrid->addWidget(label("Label27", Text1), 0, 0);
     programGrid->addLayout(row({Text1}), 0, 1);
     programGrid->addWidget(label("Label2"), 1, 0);
     programGrid->addLayout(row({Text2, label("Label13"), Text3, label("Label8")}), 1, 1);
     programGrid->addWidget(label("Label3"), 2, 0);
     programGrid->addLayout(row({Text10, label("Label14"), Text11, label("Label9")}), 2, 1);
-    programGrid->addWidget(label("Label4"), 3, 0);
+    programGrid->addWidget(label("Label4", Text4), 3, 0);
     programGrid->addLayout(row({Text4}), 3, 1);
     programGrid->addWidget(label("Label5"), 4, 0);
     programGrid->addLayout(row({Combo1, label("Label6"), Combo2, label("Label7"), Combo3, label("Label1")}), 4, 1);
@@ -245,14 +247,14 @@ void FrmTarveloSetting::buildControls()
     auto* clockGrid = new QGridLayout;
     clockGrid->setHorizontalSpacing(12);
     clockGrid->setVerticalSpacing(4);
-    clockGrid->addWidget(label("Label15"), 0, 0);
-    clockGrid->addWidget(label("Label16"), 0, 2);
+    clockGrid->addWidget(label("Label15", Text5), 0, 0);
+    clockGrid->addWidget(label("Label16", Text7), 0, 2);
     clockGrid->addWidget(Text5, 1, 0);
     clockGrid->addWidget(label("Label19"), 1, 1);
     clockGrid->addWidget(Text7, 1, 2);
     clockGrid->setRowMinimumHeight(2, 12);
-    clockGrid->addWidget(label("Label17"), 3, 0);
-    clockGrid->addWidget(label("Label18"), 3, 2);
+    clockGrid->addWidget(label("Label17", Text6), 3, 0);
+    clockGrid->addWidget(label("Label18", Text8), 3, 2);
     clockGrid->addWidget(Text6, 4, 0);
     clockGrid->addWidget(label("Label20"), 4, 1);
     clockGrid->addWidget(Text8, 4, 2);
@@ -270,7 +272,7 @@ void FrmTarveloSetting::buildControls()
     Command5 = button("Command5");
     auto* kFactorPage = new QVBoxLayout(kFactor);
     kFactorPage->setContentsMargins(16, 16, 16, 12);
-    kFactorPage->addWidget(label("Label21"));
+    kFactorPage->addWidget(label("Label21", Text9));
     kFactorPage->addLayout(row({Text9}));
     kFactorPage->addStretch();
     kFactorPage->addLayout(buttonRow({Command5}));
@@ -318,6 +320,11 @@ void FrmTarveloSetting::ApplyCaptions()
         findChild<QWidget*>(QLatin1String(caption.control))->setProperty("text", ResString(m_state, caption.id));
     findChild<QLabel*>(QStringLiteral("Label4"))
         ->setText(ResString(m_state, kStrStartDateLabel) + u'(' + m_state.ShortDateFormat + QStringLiteral("):"));
+    const auto caption = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name)); };
+    NameTimeParts(m_state, *caption("Label2"), {{Text2, TimePart::Minutes}, {Text3, TimePart::Seconds}});
+    NameTimeParts(m_state, *caption("Label3"), {{Text10, TimePart::Minutes}, {Text11, TimePart::Seconds}});
+    NameTimeParts(m_state, *caption("Label5"),
+                  {{Combo1, TimePart::Hours}, {Combo2, TimePart::Minutes}, {Combo3, TimePart::Seconds}});
     MenuFile->setTitle(QString::fromUtf8(kMenuFileText));
     MenuOpen->setText(QString::fromUtf8(kMenuOpenText));
     MenuSave->setText(QString::fromUtf8(kMenuSaveText));

@@ -192,7 +192,8 @@ void LiveMeasurement::beginSampling()
     s.Table.DataCount = 0;
     m_counters.CompletedSamples = 0;
     m_counters.MinuteTicks = 0;
-    m_sampleDate = m_platform.clock.now().date();
+    m_counters.StartedAt = m_platform.clock.now();
+    m_sampleDate = m_counters.StartedAt.date();
     m_clocks.assign(static_cast<size_t>(m_sampleCount) + 1, 0);
     m_counters.StartDateText = m_platform.locale.formatShortDate(m_sampleDate);
     m_counters.FirstSampleDateText = m_counters.StartDateText;

@@ -8,6 +8,7 @@
 #include "measure/Sample.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -32,6 +33,8 @@ struct LiveCounters {
     QString StartDateText;  // the date of the sample being taken, as the system writes it: it moves on at midnight
     // The date of sample 1 (the start date until it is in), which dates the measurement's file.
     QString FirstSampleDateText;
+    // When sampling began, on the PC's clock: names the measurement's file and its chart.
+    QDateTime StartedAt;
     std::vector<QString> RecordTexts;  // raw record of each sample, entries 0..N
 };
 

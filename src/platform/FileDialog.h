@@ -16,6 +16,8 @@ struct FileDialogRequest {
     QString filter;
     int selectedFilter = 1;  // 1-based, as the pairs are counted
     QString title;
+    // The name a save dialog offers in its name field, in the initial folder; empty for none.
+    QString proposedName;
     // Folders the dialog offers besides its initial one, such as where the user last saved or opened.
     QStringList places;
 };

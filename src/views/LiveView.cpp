@@ -18,6 +18,7 @@ constexpr double kPlaceholderValue = 1000;
 const QColor kAlarmLineColour(255, 0, 0);
 // The names at the lines in a darker red: small text needs more contrast on the cyan panel than a line.
 const QColor kAlarmLabelColour(150, 0, 0);
+const QColor kAlarmLabelPlate(255, 255, 255, 220);
 constexpr int kAlarmLabelPoints = 7;
 constexpr int kAlarmLabelInset = 4;
 constexpr int kAlarmLabelGap = 10;
@@ -167,16 +168,24 @@ void LiveView::drawAlarmLines(const ChartCanvas& canvas) const
     QFont labelFont = canvas.labelFont();
     labelFont.setPointSize(kAlarmLabelPoints);
     const QFontMetrics metrics(labelFont);
-    // Each name starts where the one before it ended, so lines close together keep readable names.
+    for (const AlarmLine& line : lines) {
+        painter.setPen(QPen(kAlarmLineColour, 1, line.style));
+        painter.drawLine(canvas.toScreen(canvas.bottomMinimum(), line.value),
+                         canvas.toScreen(canvas.bottomMaximum(), line.value));
+    }
+    // The names come after every line, each on a plate of its own, so neither dense data nor the
+    // next alarm line runs through them. Each starts where the one before it ended, so lines close
+    // together keep readable names.
+    painter.setFont(labelFont);
     int labelX = canvas.plotArea().left() + kAlarmLabelInset;
     for (const AlarmLine& line : lines) {
-        const QPointF from = canvas.toScreen(canvas.bottomMinimum(), line.value);
-        painter.setPen(QPen(kAlarmLineColour, 1, line.style));
-        painter.drawLine(from, canvas.toScreen(canvas.bottomMaximum(), line.value));
         const QString name = ResString(m_state, line.labelId);
-        painter.setFont(labelFont);
+        const QPointF baseline(labelX, canvas.toScreen(canvas.bottomMinimum(), line.value).y() - metrics.descent() - 1);
+        const QRectF plate(baseline.x() - 1, baseline.y() - metrics.ascent(), metrics.horizontalAdvance(name) + 2,
+                           metrics.ascent() + metrics.descent());
+        painter.fillRect(plate, kAlarmLabelPlate);
         painter.setPen(kAlarmLabelColour);
-        painter.drawText(QPointF(labelX, from.y() - metrics.descent() - 1), name);
+        painter.drawText(baseline, name);
         labelX += metrics.horizontalAdvance(name) + kAlarmLabelGap;
     }
 }

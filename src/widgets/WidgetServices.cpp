@@ -144,6 +144,7 @@ std::optional<QString> WidgetFileDialogService::choose(const FileDialogRequest& 
         if (!place.isEmpty() && QFileInfo(place).isDir() && !sidebar.contains(url)) sidebar << url;
     }
     dialog.setSidebarUrls(sidebar);
+    if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }

@@ -95,8 +95,11 @@ TEST_F(DesktopConventionsTest, FileMenuHoldsOpenAndPrintAndTheStandardKeys)
                                                          {"MenuSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                                          {"MenuPrint", QKeySequence(Qt::CTRL | Qt::Key_P)},
                                                          {"MenuExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                                         {"MenuVersion", QKeySequence(Qt::Key_F1)}};
+                                                         {"MenuManual", QKeySequence(Qt::Key_F1)}};
     for (const auto& [name, sequence] : keys) EXPECT_EQ(action(name)->shortcut(), sequence) << name;
+    // F1 is the desktop's key for help; the about box keeps its menu item without a key.
+    EXPECT_TRUE(action("MenuVersion")->shortcut().isEmpty());
+    EXPECT_EQ(child<QMenu>("MenuHelp")->actions(), (QList<QAction*>{action("MenuManual"), action("MenuVersion")}));
 }
 
 TEST_F(DesktopConventionsTest, KeysRunTheirCommands)
@@ -114,10 +117,11 @@ TEST_F(DesktopConventionsTest, KeysRunTheirCommands)
 
     activate();
     QTest::keyClick(window.get(), Qt::Key_F1);
-    EXPECT_FALSE(window->isEnabled()) << "F1 opens the about box over the window";
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "FrmHelp" && top->isVisible()) top->close();
-    ASSERT_TRUE(window->isEnabled());
+    // The tests run without an installed manual: F1 looks for it, and says where it belongs.
+    const QStringList told = env.messages.takeTexts();
+    ASSERT_EQ(told.size(), 1) << "F1 looks for the manual";
+    EXPECT_TRUE(told.first().contains(QLatin1String("manual.en.html"))) << told.first().toStdString();
+    EXPECT_TRUE(window->isEnabled()) << "the manual opens beside the window, not over it";
 
     QSignalSpy ended(window.get(), &FrmMenu::shutDown);
     activate();

@@ -277,6 +277,7 @@ TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
     EXPECT_EQ(request.filter.toStdString(), "All Files (*.*)|*.*|CSV FILE (*.csv)|*.CSV|");
     EXPECT_EQ(request.selectedFilter, 2);
     EXPECT_EQ(request.initialFolder, env.dir.path());
+    EXPECT_EQ(request.proposedName, QStringLiteral("VT62-20250517-1345.csv")) << "the start on the PC's clock";
     EXPECT_EQ(env.state.DataSaved, 1);
 
     const QList<QByteArray> lines = test::ReadAll(file).split('\n');
@@ -298,6 +299,11 @@ TEST_F(FrmMenuTest, SaveWritesTheSevenColumnFileAndOpenReadsItBack)
     EXPECT_EQ(env.state.DataPresent, 1);
     EXPECT_EQ(env.state.DataSaved, 1);
     EXPECT_EQ(env.state.LoadedKFactorLine, QStringLiteral("0.0012"));
+
+    // An opened file has a name of its own already; the live start says nothing about it.
+    env.fileDialogs.chooseNext(std::nullopt);
+    window->SaveCommand();
+    EXPECT_EQ(env.fileDialogs.requests().last().proposedName, QString());
 }
 
 // A file that cannot be loaded says so once; the chart keeps the samples it showed.

@@ -35,6 +35,21 @@ TEST(StringTable, ResolvesByOffsetAndSystemLanguage)
     EXPECT_EQ(ResString(state, 101), "Digital Tarvelo Model VT62 Software");
 }
 
+// The window a menu item opens is titled with the item's words alone, in either language.
+TEST(StringTable, WindowTitleOfMenuItemDropsTheAccessKeyAndTheEllipsis)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Export Chart...", "Export Chart"},
+        {"グラフのエクスポート(&E)...", "グラフのエクスポート"},
+        {"&Report\u2026", "Report"},
+        {"レポート(&R)\u2026", "レポート"},
+        {"Save &As", "Save As"},
+        {"Wait... then go", "Wait... then go"},
+    };
+    for (const auto& [item, title] : cases)
+        EXPECT_EQ(WindowTitleOfMenuItem(QString::fromUtf8(item)).toStdString(), title) << item;
+}
+
 TEST(Version, FormsTheTagAndTheAboutText)
 {
     EXPECT_EQ(VersionTag({2, 0, 2}), "Tarvelo_Ver.2020");
