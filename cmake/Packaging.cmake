@@ -11,6 +11,8 @@ install(TARGETS tarvelo-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME org.example.tarvelo.metainfo.xml)
+# The type of Tarvelo data files, so the menu entry opens them and no other CSV file.
+install(FILES ${CMAKE_SOURCE_DIR}/data/tarvelo-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tarvelo.xml)
 install(FILES ${CMAKE_SOURCE_DIR}/data/icons/tarvelo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 file(GLOB tarvelo_icon_pictures ${CMAKE_SOURCE_DIR}/data/icons/tarvelo-*.png)
 foreach(picture ${tarvelo_icon_pictures})

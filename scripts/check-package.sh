@@ -12,6 +12,7 @@ required=(
   /usr/bin/tarvelo
   /usr/bin/tarvelo-sim
   /usr/share/applications/tarvelo.desktop
+  /usr/share/mime/packages/tarvelo.xml
   /usr/share/metainfo/org.example.tarvelo.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/tarvelo.svg
   /usr/share/icons/hicolor/48x48/apps/tarvelo.png
@@ -44,8 +45,8 @@ if ! appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/org.example.t
   failed=1
 fi
 grep -q '^Exec=tarvelo %f$' "$unpacked"/usr/share/applications/tarvelo.desktop &&
-  grep -q '^MimeType=text/csv;$' "$unpacked"/usr/share/applications/tarvelo.desktop ||
-  { echo "check-package: the menu entry does not open data files" >&2; failed=1; }
+  grep -q '^MimeType=application/x-tarvelo-data;$' "$unpacked"/usr/share/applications/tarvelo.desktop ||
+  { echo "check-package: the menu entry does not open Tarvelo data files, or opens other files too" >&2; failed=1; }
 
 [ "$failed" -eq 0 ] && echo "check-package: $(basename "$deb") passes"
 exit "$failed"

@@ -18,6 +18,7 @@ packages=(
   libmosquitto-dev mosquitto openssl
   clang-format locales
   poppler-utils
+  shared-mime-info
   python3
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)

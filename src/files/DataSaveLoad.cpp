@@ -342,9 +342,10 @@ std::optional<DataFileFailure> readDataFile(ApplicationState& state, const QStri
 
     const auto version = reader.line();
     if (!version) return reader.missingLine(Cause::NotADataFile, 1);
-    if (!reader.headerValue(withoutByteOrderMark(*version)))
-        return firstLineFailure(*version);  // the value is not used
-    bool dataFileKeys = reader.hasKey(withoutByteOrderMark(*version), kVersionKey);
+    // The first line decides before anything of the file is taken, as it does for the desktop's
+    // type of data files: another program's file leaves the data on screen as they were.
+    if (!IsTarveloFirstLine(*version)) return firstLineFailure(*version);
+    bool dataFileKeys = true;  // so far: the date and count lines' keys follow
     const auto foreignOr = [&](DataFileFailure other) { return dataFileKeys ? other : failure(Cause::NotADataFile); };
 
     const auto dateLine = reader.line();
@@ -457,6 +458,15 @@ bool DataFileHolds(qint16 columnCount, const std::vector<double> MeasurementTabl
         return std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.values == values; });
     }
     return false;
+}
+
+bool IsTarveloFirstLine(QByteArrayView line)
+{
+    line = withoutByteOrderMark(line);
+    CsvFields fields;
+    fields.reset(line);
+    const auto first = fields.next();
+    return first && *first == kVersionKey && line.contains(',');
 }
 
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path)

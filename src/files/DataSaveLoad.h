@@ -33,9 +33,15 @@ QString KFactorTextOfLine(const QString& kFactorLine);
 // fields in quotes, empty columns at the end). Any failure shows message 236, or 450 for a file
 // whose fields a spreadsheet separated by semicolons, with a second line that names the file and
 // the cause; the table then holds what was read up to that point, and stays as it was when the file
-// cannot be opened, is larger than any data file can be, or announces more samples than it can hold
-// or any measurement has. True when every announced sample was read.
+// cannot be opened, is larger than any data file can be, announces more samples than it can hold
+// or any measurement has, or is some other program's file (IsTarveloFirstLine). True when every
+// announced sample was read.
 bool LoadDataFile(ApplicationState& state, Platform& platform, const QString& path);
+
+// Whether a file's first line is a Tarvelo data file's: "Program Ver." as its first field, followed
+// by a comma, also after a byte-order mark and in quotes, as a spreadsheet saves the file again. The
+// desktop's type of Tarvelo data files (data/tarvelo-mime.xml) knows them by the same words.
+bool IsTarveloFirstLine(QByteArrayView line);
 
 // Why a data file was not read, for the second line of the message.
 struct DataFileFailure {

@@ -350,6 +350,22 @@ TEST_F(FrmMenuTest, AFileLongerThanADayIsShownToItsLastSample)
     }
 }
 
+// Some other program's CSV file, chosen in the Open dialog, is named as not being ours, and the chart
+// keeps its samples.
+TEST_F(FrmMenuTest, OpenOfAnotherProgramsCsvFileSaysSoAndNamesIt)
+{
+    measure(3);
+    const QString file = env.path(QStringLiteral("prices.csv"));
+    test::WriteAll(file, "Item,Price\r\nFilter,12.50\r\n");
+    env.messages.answerNext(MsgAnswer::No);
+    env.fileDialogs.chooseNext(file);
+    window->OpenCommand();
+    EXPECT_EQ(env.messages.takeTexts(),
+              (QStringList{kSaveQuestion,
+                           test::FileFailureText("Data File can not load.", file, "it is not a Tarvelo data file.")}));
+    EXPECT_EQ(window->chart().pointCount(LiveView::kMassSeries), 3);
+}
+
 TEST_F(FrmMenuTest, DebugTimesAreTheInstrumentsOnATwelveHourSystemAndTheirFileOpensAgain)
 {
     RegionalSettings twelveHours;
