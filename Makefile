@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run run-site test bench test-asan test-tsan fuzz package clean
+.PHONY: deps configure build run run-site test bench test-asan test-tsan fuzz package screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -77,6 +77,12 @@ PACKAGE_BUILD ?= build-package
 package:
 	@bash scripts/install-deps.sh package
 	@bash scripts/build-package.sh $(PACKAGE_BUILD) $(JOBS)
+
+# The pictures of the README and the manual (docs/images), taken from the program running on the
+# simulated instrument under a virtual X server, in English and Japanese.
+screenshots: build
+	@bash scripts/install-deps.sh screenshots
+	@bash scripts/take-screenshots.sh $(BUILD) docs/images
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-package

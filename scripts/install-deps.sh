@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests (pdftoppm of poppler-utils shows them a printed page),
 # `make run` and `make bench` (gnuplot, the peer of the render benchmark) need, only when some are missing.
 # With the argument "fuzz" also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`;
-# with "package" the tools that check the Debian package.
+# with "package" the tools that check the Debian package; with "screenshots" the virtual X server and
+# the tools that take the documentation's pictures.
 set -euo pipefail
 
 packages=(
@@ -19,10 +20,12 @@ packages=(
   clang-format locales
   poppler-utils
   shared-mime-info
+  python3-markdown
   python3
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "${1:-}" = package ] && packages+=(lintian appstream dpkg-dev fakeroot)
+[ "${1:-}" = screenshots ] && packages+=(xvfb xdotool imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
