@@ -48,13 +48,53 @@ add_custom_command(
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${tarvelo_doc_dir}/changelog.gz
   DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog
   COMMENT "Compressed changelog")
-add_custom_target(tarvelo_package_files ALL DEPENDS ${tarvelo_man_pages} ${tarvelo_doc_dir}/changelog.gz)
+
+# The user's manual as the web pages Help > Manual opens: in the build folder's doc/ (beside the
+# program built there) and installed under share/doc/tarvelo, with the pictures beside them.
+# Debian's python3 has python3-markdown (scripts/install-deps.sh); a python3 earlier on the PATH,
+# of another installation, may not.
+find_program(TARVELO_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT TARVELO_PYTHON)
+  find_program(TARVELO_PYTHON NAMES python3 REQUIRED)
+endif()
+execute_process(COMMAND ${TARVELO_PYTHON} -c "import markdown" RESULT_VARIABLE tarvelo_markdown_missing
+                OUTPUT_QUIET ERROR_QUIET)
+if(tarvelo_markdown_missing)
+  message(FATAL_ERROR "${TARVELO_PYTHON} cannot import markdown: install python3-markdown (make deps)")
+endif()
+file(GLOB tarvelo_manual_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/images/*.png)
+add_custom_command(
+  OUTPUT ${tarvelo_doc_dir}/images/copied
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/docs/images ${tarvelo_doc_dir}/images
+  COMMAND ${CMAKE_COMMAND} -E touch ${tarvelo_doc_dir}/images/copied
+  DEPENDS ${tarvelo_manual_pictures}
+  COMMENT "The manual's pictures")
+set(tarvelo_manual_pages ${tarvelo_doc_dir}/images/copied)
+foreach(language en ja)
+  set(page ${tarvelo_doc_dir}/manual.${language}.html)
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${TARVELO_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/make-manual.py
+            ${CMAKE_SOURCE_DIR}/docs/manual.${language}.md ${page} ${language}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/manual.${language}.md ${CMAKE_SOURCE_DIR}/scripts/make-manual.py
+    COMMENT "User's manual (${language})")
+  list(APPEND tarvelo_manual_pages ${page})
+  list(APPEND tarvelo_manual_html ${page})
+endforeach()
+add_custom_target(tarvelo_package_files ALL DEPENDS ${tarvelo_man_pages} ${tarvelo_doc_dir}/changelog.gz
+                                                    ${tarvelo_manual_pages})
 
 install(FILES ${tarvelo_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # What a consumer of the broker's messages validates them against; docs/mqtt.md describes it.
 install(FILES ${CMAKE_SOURCE_DIR}/docs/tarvelo-mqtt.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvelo)
-install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${tarvelo_doc_dir}/changelog.gz
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${tarvelo_doc_dir}/changelog.gz ${CMAKE_SOURCE_DIR}/README.md
+              ${tarvelo_manual_html}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvelo)
+install(FILES ${tarvelo_manual_pictures} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvelo/images)
+# The description of the messages published to a broker, which the manual points to.
+if(EXISTS ${CMAKE_SOURCE_DIR}/docs/mqtt.md)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/mqtt.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvelo)
+endif()
 
 if(WIN32)
   configure_file(${CMAKE_SOURCE_DIR}/data/tarvelo.rc.in ${CMAKE_BINARY_DIR}/generated/tarvelo.rc @ONLY)
