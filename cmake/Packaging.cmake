@@ -20,22 +20,18 @@ foreach(picture ${tarvelo_icon_pictures})
   install(FILES ${picture} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarvelo.png)
 endforeach()
 
-# The manual pages are the programs' own --help, made when the programs are.
+# The manual pages, written in data/man, with the version filled in and compressed as Debian keeps
+# them. A test checks that each lists every option its program's --help shows.
 set(tarvelo_man_dir ${CMAKE_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${tarvelo_man_dir})
 set(tarvelo_man_pages)
-foreach(entry "tarvelo|desktop software for the Digital Tarvelo Model VT62 dust monitor"
-              "tarvelo-sim|simulated Digital Tarvelo Model VT62 on a pseudo-terminal"
-              "tarvelo-watch|latest values and alarms of the Tarvelo stations publishing to an MQTT broker")
-  string(REPLACE "|" ";" entry "${entry}")
-  list(GET entry 0 program)
-  list(GET entry 1 summary)
+foreach(program tarvelo tarvelo-sim tarvelo-watch)
+  set(VERSION ${PROJECT_VERSION})
+  configure_file(${CMAKE_SOURCE_DIR}/data/man/${program}.1.in ${tarvelo_man_dir}/${program}.1 @ONLY)
   add_custom_command(
     OUTPUT ${tarvelo_man_dir}/${program}.1.gz
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} "-DSUMMARY=${summary}"
-            -DVERSION=${PROJECT_VERSION} -DOUT=${tarvelo_man_dir}/${program}.1.gz -P ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
-    DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMAND gzip -9n -c ${tarvelo_man_dir}/${program}.1 > ${tarvelo_man_dir}/${program}.1.gz
+    DEPENDS ${tarvelo_man_dir}/${program}.1
     COMMENT "Manual page of ${program}")
   list(APPEND tarvelo_man_pages ${tarvelo_man_dir}/${program}.1.gz)
 endforeach()

@@ -18,9 +18,15 @@ required=(
   /usr/share/icons/hicolor/48x48/apps/tarvelo.png
   /usr/share/man/man1/tarvelo.1.gz
   /usr/share/man/man1/tarvelo-sim.1.gz
+  /usr/share/man/man1/tarvelo-watch.1.gz
   /usr/share/doc/tarvelo/copyright
   /usr/share/doc/tarvelo/changelog.gz
   /usr/share/tarvelo/tarvelo-mqtt.schema.json
+  /usr/share/doc/tarvelo/README.md
+  /usr/share/doc/tarvelo/manual.en.html
+  /usr/share/doc/tarvelo/manual.ja.html
+  /usr/share/doc/tarvelo/images/main-window.en.png
+  /usr/share/doc/tarvelo/images/main-window.ja.png
 )
 for path in "${required[@]}"; do
   grep -qxF "$path" <<<"$listing" || { echo "check-package: $deb lacks $path" >&2; failed=1; }
