@@ -9,6 +9,8 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QPdfWriter>
@@ -42,6 +44,19 @@ struct LegendSpacing {
 };
 constexpr LegendSpacing kFullLegend{QSize(32, 18), 7, 8, QMargins(7, 5, 7, 4)};
 constexpr LegendSpacing kCompactLegend{QSize(16, 9), 3, 4, QMargins(3, 1, 3, 1)};
+
+// The most legend items a row has room for, laid out in columns as wide as their widest item, one
+// item to a row at least: a long title shares a row with short ones where it fits.
+int LegendItemsPerRow(const std::vector<int>& widths, int room, int spacing)
+{
+    for (int perRow = static_cast<int>(widths.size()); perRow > 1; --perRow) {
+        std::vector<int> columns(static_cast<std::size_t>(perRow), 0);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            columns[i % columns.size()] = std::max(columns[i % columns.size()], widths[i]);
+        if (std::accumulate(columns.begin(), columns.end(), 0) + (perRow - 1) * spacing <= room) return perRow;
+    }
+    return 1;
+}
 constexpr QSize kMinimumPlotSize(240, 160);
 constexpr int kLeftAxisLineWidth = 3;
 constexpr int kBevelWidth = 3;
@@ -325,17 +340,14 @@ void Chart::fitToWidth(int viewportWidth)
         legend->setColumnSpacing(spacing.columnSpacing);
         legend->setMargins(spacing.margins);
     }
-    int widest = 1;
-    int items = 0;
+    std::vector<int> widths;
     for (int i = 0; i < legend->elementCount(); ++i) {
         // A rebuilt legend can hold empty cells until it is laid out again.
-        if (const QCPLayoutElement* item = legend->elementAt(i)) {
-            widest = std::max(widest, item->minimumOuterSizeHint().width());
-            ++items;
-        }
+        if (const QCPLayoutElement* item = legend->elementAt(i)) widths.push_back(item->minimumOuterSizeHint().width());
     }
-    const int room = viewportWidth - 2 * kLegendMargin;
-    const int perRow = std::clamp(room / (widest + legend->columnSpacing()), 1, std::max(items, 1));
+    const QMargins margins = legend->margins();
+    const int room = viewportWidth - 2 * kLegendMargin - margins.left() - margins.right();
+    const int perRow = LegendItemsPerRow(widths, room, legend->columnSpacing());
     if (legend->wrap() != perRow) {
         legend->setWrap(perRow);
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);  // lays the items out again by the new wrap

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <qcustomplot.h>
 
 #include <QFile>
@@ -412,5 +414,32 @@ TEST(ChartFit, TimeLabelsNeverRunIntoOneAnotherAndTheLegendStaysInside)
         const QList<QRectF> labels = chart.bottomAxisLabelRects();
         ASSERT_GE(labels.size(), 2);
         for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].right(), labels[i].left()) << i;
+    }
+}
+
+// On the chart of a small window (900 x 600 leaves it about 590 x 310) the legend of the mass series,
+// in either language, leaves the plot most of the height.
+TEST(ChartFit, OnASmallChartTheLegendTakesLittleOfItsHeight)
+{
+    const std::array<const char*, 4> english = {"Mass Concentration(C) [mg/m3]", "Mass Concentration(TWA) [mg/m3]",
+                                                "Mass Concentration(STEL) [mg/m3]",
+                                                "Mass Concentration(Integrated value)[mg/m3]"};
+    const std::array<const char*, 4> japanese = {"質量濃度(C)[mg/m3]", "時間加重平均値(TWA)[mg/m3]",
+                                                 "短時間暴露限度値(STEL)[mg/m3]", "質量濃度(積算)[mg/m3]"};
+    for (const auto& titles : {english, japanese}) {
+        SCOPED_TRACE(titles[0]);
+        Chart chart;
+        const int series[] = {1, 2, 3, 5};
+        for (int k = 0; k < Chart::kSeriesCount; ++k) chart.setSeriesActive(k, false);
+        for (std::size_t i = 0; i < std::size(series); ++i) {
+            chart.setSeriesActive(series[i], true);
+            chart.setSeriesTitle(series[i], QString::fromUtf8(titles[i]));
+        }
+        chart.show();
+        chart.resize(590, 310);
+        chart.redraw();
+        chart.redraw();
+        const int legend = chart.plot().legend->outerRect().height();
+        EXPECT_LE(legend, chart.plot().viewport().height() / 6) << legend << " of " << chart.plot().viewport().height();
     }
 }
