@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace tarvelo;
 using namespace tarvelo::test;
 
@@ -146,6 +149,37 @@ TEST_F(LiveViewTest, AlarmLinesAppearOnceTheAxisPassesTheirValue)
     relativeMode();
     chart.setLeftAxis(0, 1);
     EXPECT_EQ(redLines(), 0) << "no alarm lines over CPM";
+}
+
+// Dense data through an alarm line's name leave it readable: the name sits on a plate of its own
+// over the series, so no pixel of a series' line shows among its letters.
+TEST_F(LiveViewTest, AlarmLineNamesStayAboveDenseData)
+{
+    env.state.TWA_Alarm = 0.05;
+    env.state.STEL_Alarm = 0.08;
+    env.state.C_Alarm = 0.5;
+    for (int i = 0; i < 90; ++i) sample(0, i % 2 == 0 ? 0.02 : 0.11);
+    const QImage image = chart.renderImage(QSize(800, 500));
+    // The letters are dark red (the alarm lines are pure red); the lowest name is TLV-TWA's.
+    const auto isLetter = [](const QColor& c) {
+        return std::abs(c.red() - 150) < 40 && c.green() < 60 && c.blue() < 60;
+    };
+    int lowest = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isLetter(image.pixelColor(x, y))) lowest = y;
+    ASSERT_GE(lowest, 0) << "the alarm lines' names are drawn";
+    QRect name;
+    for (int y = std::max(0, lowest - 10); y <= lowest; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isLetter(image.pixelColor(x, y))) name |= QRect(x, y, 1, 1);
+    ASSERT_GE(name.width(), 20) << "a whole name, not a stray pixel";
+    int seriesPixels = 0;
+    for (int y = name.top(); y <= name.bottom(); ++y)
+        for (int x = name.left(); x <= name.right(); ++x)
+            for (const int k : {LiveView::kMassSeries, LiveView::kTwaSeries, LiveView::kStelSeries})
+                seriesPixels += image.pixelColor(x, y) == Chart::Styles()[static_cast<std::size_t>(k)].color;
+    EXPECT_EQ(seriesPixels, 0) << "in the name's box " << name.width() << " x " << name.height();
 }
 
 TEST_F(LiveViewTest, ViewGuardKeepsTheFirstSampleInView)
