@@ -57,58 +57,58 @@ FrmDataRead::FrmDataRead(ApplicationState& state, Platform& platform, QWidget* m
       m_link(link),
       m_prepareMainView(std::move(prepareMainView)),
       m_ownRandom(random ? nullptr : std::make_unique<SystemRandomSource>()),
-      Label1(Named(new QLabel(this), "Label1")),
-      Label2(Named(new QLabel(this), "Label2")),
-      Text1(Named(new QLineEdit(this), "Text1")),
-      Text2(Named(new QLineEdit(this), "Text2")),
-      UpDown1(Named(new UpDownControl(this), "UpDown1")),
-      vaSpread1(Named(new RecordGrid(this), "vaSpread1")),
-      Command1(Named(new QPushButton(this), "Command1")),
-      Command2(Named(new QPushButton(this), "Command2")),
-      StatusBar1(Named(new QStatusBar(this), "StatusBar1")),
-      m_statusPanel(Named(new QLabel(StatusBar1), "Panel1")),
-      m_progress(Named(new QProgressBar(StatusBar1), "ProgressBar1")),
-      Timer1(Named(new QTimer(this), "Timer1")),
-      m_reader(state, platform, link, *Timer1, random ? *random : *m_ownRandom)
+      m_recordCountLabel(Named(new QLabel(this), "Label1")),
+      m_readingIdLabel(Named(new QLabel(this), "Label2")),
+      m_recordCountBox(Named(new QLineEdit(this), "Text1")),
+      m_readingIdBox(Named(new QLineEdit(this), "Text2")),
+      m_readingIdUpDown(Named(new UpDownControl(this), "UpDown1")),
+      m_recordList(Named(new RecordGrid(this), "vaSpread1")),
+      m_sendButton(Named(new QPushButton(this), "Command1")),
+      m_closeButton(Named(new QPushButton(this), "Command2")),
+      m_statusBar(Named(new QStatusBar(this), "StatusBar1")),
+      m_statusPanel(Named(new QLabel(m_statusBar), "Panel1")),
+      m_progress(Named(new QProgressBar(m_statusBar), "ProgressBar1")),
+      m_characterTimer(Named(new QTimer(this), "Timer1")),
+      m_reader(state, platform, link, *m_characterTimer, random ? *random : *m_ownRandom)
 {
     setObjectName(QStringLiteral("FrmDataRead"));
     setWindowIcon(AppIcon());
-    Timer1->setInterval(StoredDataReader::kTimer1DesignIntervalMs);
+    m_characterTimer->setInterval(StoredDataReader::kTimer1DesignIntervalMs);
     buildControls();
     ApplyCaptions();
 
     // Loading: nothing is shown until the instrument has told what it holds.
     CurrentRecord = 1;
     StopReading = kFalse;
-    Text1->clear();
-    Text2->clear();
-    Text2->setEnabled(false);
-    UpDown1->setEnabled(false);
+    m_recordCountBox->clear();
+    m_readingIdBox->clear();
+    m_readingIdBox->setEnabled(false);
+    m_readingIdUpDown->setEnabled(false);
     // Whoever asks the link to stop (this window's close, the main window's shutdown) ends the read.
     connect(&link.exchanges(), &ExchangeRunner::stopRequested, this, [this] { StopReading = kTrue; });
 
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { runExchange(m_link.exchanges(), {Command1}, [this] { return ReadSelectedRecords(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    connect(m_sendButton, &QPushButton::clicked, this,
+            [this] { runExchange(m_link.exchanges(), {m_sendButton}, [this] { return ReadSelectedRecords(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] {
         if (m_readingRecords) {
             // The record being read is finished and saved; the next one is not begun.
             m_cancelRequested = true;
-            Command2->setEnabled(false);
+            m_closeButton->setEnabled(false);
             return;
         }
         // The instrument may be in the middle of its output; "N" leaves it ready for the next reader.
         if (!exchanging() && m_state.ProgMode != kFalse && m_link.port().PortOpen())
-            runExchange(m_link.exchanges(), {Command1, Command2}, [this] { return closeAfterStop(); });
+            runExchange(m_link.exchanges(), {m_sendButton, m_closeButton}, [this] { return closeAfterStop(); });
         else
             close();
     });
-    connect(vaSpread1, &RecordGrid::released, this, &FrmDataRead::onGridRelease);
-    connect(Text2, &QLineEdit::textChanged, this, &FrmDataRead::onText2Change);
-    connect(UpDown1, &UpDownControl::valueChanged, this, &FrmDataRead::onUpDown1Change);
-    Text2->installEventFilter(this);
+    connect(m_recordList, &RecordGrid::released, this, &FrmDataRead::onGridRelease);
+    connect(m_readingIdBox, &QLineEdit::textChanged, this, &FrmDataRead::onReadingIdChanged);
+    connect(m_readingIdUpDown, &UpDownControl::valueChanged, this, &FrmDataRead::onReadingIdStepped);
+    m_readingIdBox->installEventFilter(this);
 
     connect(&m_reader, &StoredDataReader::recordCountRead, this, [this](int count) {
-        vaSpread1->setRowCount(count);
+        m_recordList->setRowCount(count);
         m_progress->setRange(0, count);
         m_progress->setFormat(QStringLiteral("%v / %m"));
     });
@@ -123,78 +123,78 @@ FrmDataRead::~FrmDataRead() = default;
 
 void FrmDataRead::buildControls()
 {
-    Text1->setReadOnly(true);
-    Text1->setFocusPolicy(Qt::NoFocus);
-    Text1->setFixedWidth(kNumberBoxWidth);
-    Text1->setAlignment(Qt::AlignRight);
-    Text2->setFixedWidth(kNumberBoxWidth);
-    Text2->setAlignment(Qt::AlignRight);
-    Label1->setBuddy(Text1);
-    Label2->setBuddy(Text2);
-    Command1->setMinimumWidth(kButtonWidth);
-    Command2->setMinimumWidth(kButtonWidth);
+    m_recordCountBox->setReadOnly(true);
+    m_recordCountBox->setFocusPolicy(Qt::NoFocus);
+    m_recordCountBox->setFixedWidth(kNumberBoxWidth);
+    m_recordCountBox->setAlignment(Qt::AlignRight);
+    m_readingIdBox->setFixedWidth(kNumberBoxWidth);
+    m_readingIdBox->setAlignment(Qt::AlignRight);
+    m_recordCountLabel->setBuddy(m_recordCountBox);
+    m_readingIdLabel->setBuddy(m_readingIdBox);
+    m_sendButton->setMinimumWidth(kButtonWidth);
+    m_closeButton->setMinimumWidth(kButtonWidth);
     // Enter in the Reading ID box only ends the typing; a read starts from the button alone.
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    m_sendButton->setAutoDefault(false);
+    m_closeButton->setAutoDefault(false);
 
     auto* readingId = new QHBoxLayout;
     readingId->setSpacing(0);
-    readingId->addWidget(Text2);
-    readingId->addWidget(UpDown1);
+    readingId->addWidget(m_readingIdBox);
+    readingId->addWidget(m_readingIdUpDown);
     readingId->addStretch(1);
 
     auto* boxes = new QGridLayout;
     boxes->setHorizontalSpacing(12);
-    boxes->addWidget(Label1, 0, 0);
-    boxes->addWidget(Text1, 0, 1, Qt::AlignLeft);
-    boxes->addWidget(Label2, 1, 0);
+    boxes->addWidget(m_recordCountLabel, 0, 0);
+    boxes->addWidget(m_recordCountBox, 0, 1, Qt::AlignLeft);
+    boxes->addWidget(m_readingIdLabel, 1, 0);
     boxes->addLayout(readingId, 1, 1);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    buttons->addWidget(m_sendButton);
+    buttons->addWidget(m_closeButton);
 
     auto* top = new QHBoxLayout;
     top->addLayout(boxes);
     top->addStretch(1);
     top->addLayout(buttons);
 
-    vaSpread1->horizontalHeader()->setMinimumSectionSize(60);
+    m_recordList->horizontalHeader()->setMinimumSectionSize(60);
 
     m_statusPanel->setMinimumWidth(120);
     m_progress->setFixedWidth(kProgressWidth);
     m_progress->setTextVisible(true);
     m_progress->hide();
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->addWidget(m_statusPanel, 1);
-    StatusBar1->addPermanentWidget(m_progress);
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->addWidget(m_statusPanel, 1);
+    m_statusBar->addPermanentWidget(m_progress);
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(12, 12, 12, 6);
     content->setSpacing(10);
     content->addLayout(top);
-    content->addWidget(vaSpread1, 1);
+    content->addWidget(m_recordList, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(content, 1);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(m_statusBar);
     resize(520, 400);
 }
 
 void FrmDataRead::ApplyCaptions()
 {
     setWindowTitle(ResString(m_state, kStrReadDataTitle));
-    Label1->setText(ResString(m_state, kStrTotalIds));
-    Label2->setText(ResString(m_state, kStrReadingId));
-    Command1->setText(ResString(m_state, kStrSendRead));
-    Command2->setText(ResString(m_state, kStrClose));
-    vaSpread1->setHeadings({ResString(m_state, kStrDateTimeHeading), ResString(m_state, kStrCountHeading),
-                            ResString(m_state, kStrKFactorHeading)});
-    vaSpread1->setColumnWidth(0, kDateTimeColumnWidth);
-    vaSpread1->setColumnWidth(1, kCountColumnWidth);
-    vaSpread1->setAccessibleName(ResString(m_state, kStrAccessibleStoredRecords));
+    m_recordCountLabel->setText(ResString(m_state, kStrTotalIds));
+    m_readingIdLabel->setText(ResString(m_state, kStrReadingId));
+    m_sendButton->setText(ResString(m_state, kStrSendRead));
+    m_closeButton->setText(ResString(m_state, kStrClose));
+    m_recordList->setHeadings({ResString(m_state, kStrDateTimeHeading), ResString(m_state, kStrCountHeading),
+                               ResString(m_state, kStrKFactorHeading)});
+    m_recordList->setColumnWidth(0, kDateTimeColumnWidth);
+    m_recordList->setColumnWidth(1, kCountColumnWidth);
+    m_recordList->setAccessibleName(ResString(m_state, kStrAccessibleStoredRecords));
     ApplyLanguageFonts(m_state, this);
 }
 
@@ -205,8 +205,8 @@ void FrmDataRead::changeEvent(QEvent* event)
     // the event loop, not inside this notification.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_headersStarted) {
         m_headersStarted = true;
-        QTimer::singleShot(0, this,
-                           [this] { runExchange(m_link.exchanges(), {Command1}, [this] { return ReadHeaders(); }); });
+        QTimer::singleShot(
+            0, this, [this] { runExchange(m_link.exchanges(), {m_sendButton}, [this] { return ReadHeaders(); }); });
     }
 }
 
@@ -245,32 +245,32 @@ QCoro::Task<> FrmDataRead::ReadHeaders()
 void FrmDataRead::FillGrid()
 {
     const bool runMode = m_state.ProgMode != kFalse;
-    vaSpread1->setRowCount(RecordCount);
+    m_recordList->setRowCount(RecordCount);
     for (int i = 1; i <= RecordCount; ++i) {
         const RecordHeader& header = Headers[i];
         const QString start = header.startDate + QLatin1Char(' ') + header.startTime;
         // The made-up records of the debug mode show their header texts as they are.
         if (runMode)
-            vaSpread1->setRowTexts(i, {start, GeneralNumberForm(LenientNumber(header.sampleCount)),
-                                       GeneralNumberForm(LenientNumber(header.kFactor) / 1000)});
+            m_recordList->setRowTexts(i, {start, GeneralNumberForm(LenientNumber(header.sampleCount)),
+                                          GeneralNumberForm(LenientNumber(header.kFactor) / 1000)});
         else
-            vaSpread1->setRowTexts(i, {start, header.sampleCount, header.kFactor});
+            m_recordList->setRowTexts(i, {start, header.sampleCount, header.kFactor});
     }
 }
 
 void FrmDataRead::ShowHeaderList()
 {
     m_link.ClosePort();
-    Text1->setText(QString::number(RecordCount));
-    UpDown1->setRange(1, RecordCount);
+    m_recordCountBox->setText(QString::number(RecordCount));
+    m_readingIdUpDown->setRange(1, RecordCount);
     // Row 1 is where a Shift-click before any other click starts its range, as the grid shows it.
     m_selection = GridSelection{QList<int>(RecordCount + 1, 0), 1};
-    Text2->setEnabled(true);
-    UpDown1->setEnabled(true);
-    Text2->setText(QString::number(CurrentRecord));
+    m_readingIdBox->setEnabled(true);
+    m_readingIdUpDown->setEnabled(true);
+    m_readingIdBox->setText(QString::number(CurrentRecord));
     clearStatus();
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
+    m_sendButton->setEnabled(true);
+    m_closeButton->setEnabled(true);
     HeadersRead = kTrue;
 }
 
@@ -285,7 +285,7 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
     if (m_prepareMainView) m_prepareMainView();
 
     // The rows chosen when "Send" was pressed; clicks in the grid during the read change nothing.
-    const QList<int> chosen = m_selection.selection.mid(1, vaSpread1->selectedRowCount());
+    const QList<int> chosen = m_selection.selection.mid(1, m_recordList->selectedRowCount());
     const auto valid = [this](int r) { return r >= 1 && r <= RecordCount; };
     const int totalSamples = std::accumulate(chosen.begin(), chosen.end(), 0, [&](int sum, int r) {
         return valid(r) ? sum + StoredDataReader::SampleCount(Headers[r]) : sum;
@@ -294,7 +294,7 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
     m_progress->setRange(0, std::max(totalSamples, 1));
     m_readingRecords = true;
     m_cancelRequested = false;
-    Command2->setText(ResString(m_state, kStrReadoutCancel));
+    m_closeButton->setText(ResString(m_state, kStrReadoutCancel));
 
     Outcome outcome = Outcome::Done;
     int read = 0;
@@ -305,7 +305,7 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
         CurrentRecord = r;
         if (!valid(r)) continue;
         // The Reading ID and the grid's current row show the record being read.
-        Text2->setText(QString::number(r));
+        m_readingIdBox->setText(QString::number(r));
         const RecordHeader header = Headers[r];
         m_progress->setFormat(QStringLiteral("%1 / %2   %p%").arg(k).arg(chosen.size()));
         outcome = co_await m_reader.ReadRecord(header);
@@ -322,8 +322,8 @@ QCoro::Task<> FrmDataRead::ReadSelectedRecords()
         if (m_cancelRequested) break;
     }
     m_readingRecords = false;
-    Command2->setText(ResString(m_state, kStrClose));
-    Command2->setEnabled(true);
+    m_closeButton->setText(ResString(m_state, kStrClose));
+    m_closeButton->setEnabled(true);
     clearStatus();
     if (StopReading != kFalse) {
         co_await closeAfterStop();
@@ -368,8 +368,8 @@ void FrmDataRead::showLinkError(const QString& savedLine)
 {
     m_link.exchanges().releaseBusy();
     if (savedLine.isEmpty()) clearStatus();
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
+    m_sendButton->setEnabled(true);
+    m_closeButton->setEnabled(true);
     m_link.ClosePort();
     QString text = m_link.failureMessage();
     if (!savedLine.isEmpty()) text += u'\n' + savedLine;
@@ -384,51 +384,52 @@ void FrmDataRead::closeSoon()
 
 void FrmDataRead::onClosing()
 {
-    Timer1->stop();
+    m_characterTimer->stop();
     m_link.ClosePort();
 }
 
 void FrmDataRead::onGridRelease(int selectedRows, int activeRow, bool shiftHeld)
 {
     ApplyGridRelease(m_selection, selectedRows, activeRow, shiftHeld);
-    Text2->setText(QString::number(activeRow));
+    m_readingIdBox->setText(QString::number(activeRow));
 }
 
-void FrmDataRead::onText2Change()
+void FrmDataRead::onReadingIdChanged()
 {
-    const double value = LenientNumber(Text2->text());
-    if (value >= UpDown1->minimum() && value <= UpDown1->maximum()) {
+    const double value = LenientNumber(m_readingIdBox->text());
+    if (value >= m_readingIdUpDown->minimum() && value <= m_readingIdUpDown->maximum()) {
         CurrentRecord = static_cast<qint32>(RoundHalfEven(value));
     } else {
-        CurrentRecord = UpDown1->minimum();
-        Text2->setText(QString::number(CurrentRecord));
+        CurrentRecord = m_readingIdUpDown->minimum();
+        m_readingIdBox->setText(QString::number(CurrentRecord));
         ShowMessage(m_platform.messages, ResString(m_state, kStrSetupIncorrect), MsgButtons::Ok, MsgIcon::Critical,
                     MessageBoxTitle(m_state));
     }
-    vaSpread1->setActiveRow(CurrentRecord);
-    const QSignalBlocker quiet(UpDown1);
-    UpDown1->setValue(CurrentRecord);
+    m_recordList->setActiveRow(CurrentRecord);
+    const QSignalBlocker quiet(m_readingIdUpDown);
+    m_readingIdUpDown->setValue(CurrentRecord);
 }
 
-void FrmDataRead::onUpDown1Change(int value)
+void FrmDataRead::onReadingIdStepped(int value)
 {
     // The box beside the arrows shows their value, and the grid follows the box.
     CurrentRecord = value;
-    Text2->setText(QString::number(value));
+    m_readingIdBox->setText(QString::number(value));
 }
 
 bool FrmDataRead::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text2 && event->type() == QEvent::FocusIn) {
+    if (watched == m_readingIdBox && event->type() == QEvent::FocusIn) {
         // After the click that brought the focus has placed the cursor.
-        QTimer::singleShot(0, Text2, &QLineEdit::selectAll);
-    } else if (watched == Text2 && event->type() == QEvent::FocusOut) {
+        QTimer::singleShot(0, m_readingIdBox, &QLineEdit::selectAll);
+    } else if (watched == m_readingIdBox && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leftByUser = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (leftByUser && (CurrentRecord < UpDown1->minimum() || CurrentRecord > UpDown1->maximum())) {
+        if (leftByUser &&
+            (CurrentRecord < m_readingIdUpDown->minimum() || CurrentRecord > m_readingIdUpDown->maximum())) {
             ShowMessage(m_platform.messages, ResString(m_state, kStrOverRange), MsgButtons::Ok, MsgIcon::Critical,
                         MessageBoxTitle(m_state));
-            QTimer::singleShot(0, Text2, [this] { Text2->setFocus(Qt::OtherFocusReason); });
+            QTimer::singleShot(0, m_readingIdBox, [this] { m_readingIdBox->setFocus(Qt::OtherFocusReason); });
         }
     }
     return TarveloDialog::eventFilter(watched, event);

@@ -60,8 +60,8 @@ private:
     QString savedText(int saved) const;
     void showSaved(int saved, bool cancelled);
     void onGridRelease(int selectedRows, int activeRow, bool shiftHeld);
-    void onText2Change();
-    void onUpDown1Change(int value);
+    void onReadingIdChanged();
+    void onReadingIdStepped(int value);
 
     // "RS232C ERROR." with the cause, and the line of what a failed "Send" saved before it.
     void showLinkError(const QString& savedLine = {});
@@ -74,18 +74,18 @@ private:
     std::function<void()> m_prepareMainView;
     std::unique_ptr<RandomSource> m_ownRandom;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    UpDownControl* UpDown1;
-    RecordGrid* vaSpread1;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QStatusBar* StatusBar1;
+    QLabel* m_recordCountLabel;
+    QLabel* m_readingIdLabel;
+    QLineEdit* m_recordCountBox;
+    QLineEdit* m_readingIdBox;
+    UpDownControl* m_readingIdUpDown;
+    RecordGrid* m_recordList;
+    QPushButton* m_sendButton;
+    QPushButton* m_closeButton;
+    QStatusBar* m_statusBar;
     QLabel* m_statusPanel;
     QProgressBar* m_progress;
-    QTimer* Timer1;
+    QTimer* m_characterTimer;
 
     StoredDataReader m_reader;
 

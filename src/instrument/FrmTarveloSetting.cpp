@@ -109,7 +109,7 @@ FrmTarveloSetting::FrmTarveloSetting(ApplicationState& state, Platform& platform
     if (m_state.MonthLeadingZero == 0) ++dateLength;
     if (m_state.DayLeadingZero == 0) ++dateLength;
     // A length of 0 (no date layout known) leaves the box unlimited.
-    if (dateLength > 0) Text4->setMaxLength(dateLength);
+    if (dateLength > 0) m_startDateBox->setMaxLength(dateLength);
 
     m_state.StartTimeRejected = 0;
     // The restore value of a box that only takes 1 to 30000; a settings file with a number beyond the
@@ -121,9 +121,10 @@ FrmTarveloSetting::FrmTarveloSetting(ApplicationState& state, Platform& platform
     SavedSecond = m_state.DustMeasureTime_Second;
     SavedKFactor = m_state.TarveloKFactor;
     m_programBoxes = {
-        ProgramBox{Text1, &kMeasureNumberEntry, &ApplicationState::DustMeasureNumber, double(SavedNumber)},
-        ProgramBox{Text2, &kSamplingMinuteEntry, &ApplicationState::DustMeasureTime_Minute, SavedMinute},
-        ProgramBox{Text3, &kSamplingSecondEntry, &ApplicationState::DustMeasureTime_Second, SavedSecond}};
+        ProgramBox{m_measureNumberBox, &kMeasureNumberEntry, &ApplicationState::DustMeasureNumber, double(SavedNumber)},
+        ProgramBox{m_samplingMinutesBox, &kSamplingMinuteEntry, &ApplicationState::DustMeasureTime_Minute, SavedMinute},
+        ProgramBox{m_samplingSecondsBox, &kSamplingSecondEntry, &ApplicationState::DustMeasureTime_Second,
+                   SavedSecond}};
 
     fillTimeLists();
 
@@ -182,174 +183,183 @@ void FrmTarveloSetting::buildControls()
     };
 
     auto* menuBar = new QMenuBar(this);
-    MenuFile = menuBar->addMenu(QString());
-    MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    MenuOpen = new QAction(this);
-    MenuOpen->setObjectName(QStringLiteral("MenuOpen"));
-    MenuSave = new QAction(this);
-    MenuSave->setObjectName(QStringLiteral("MenuSave"));
-    MenuExit = new QAction(this);
-    MenuExit->setObjectName(QStringLiteral("MenuExit"));
-    MenuFile->addAction(MenuOpen);
-    MenuFile->addSeparator();
-    MenuFile->addAction(MenuSave);
-    MenuFile->addSeparator();
-    MenuFile->addAction(MenuExit);
+    m_menuFile = menuBar->addMenu(QString());
+    m_menuFile->setObjectName(QStringLiteral("MenuFile"));
+    m_menuOpen = new QAction(this);
+    m_menuOpen->setObjectName(QStringLiteral("MenuOpen"));
+    m_menuSave = new QAction(this);
+    m_menuSave->setObjectName(QStringLiteral("MenuSave"));
+    m_menuExit = new QAction(this);
+    m_menuExit->setObjectName(QStringLiteral("MenuExit"));
+    m_menuFile->addAction(m_menuOpen);
+    m_menuFile->addSeparator();
+    m_menuFile->addAction(m_menuSave);
+    m_menuFile->addSeparator();
+    m_menuFile->addAction(m_menuExit);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
     // Every caption whole, in either language: the window grows to the width of all tabs.
-    SSTab1->setElideMode(Qt::ElideNone);
-    SSTab1->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
+    m_tabs->setUsesScrollButtons(false);
 
     // Program tab.
     auto* program = new QWidget;
-    Text1 = box("Text1", 72);
-    Text2 = box("Text2", 40);
-    Text3 = box("Text3", 40);
-    Text10 = box("Text10", 72, true);
-    Text11 = box("Text11", 40, true);
-    Text4 = box("Text4", 104);
-    Combo1 = list("Combo1");
-    Combo2 = list("Combo2");
-    Combo3 = list("Combo3");
-    Command1 = button("Command1");
+    m_measureNumberBox = box("Text1", 72);
+    m_samplingMinutesBox = box("Text2", 40);
+    m_samplingSecondsBox = box("Text3", 40);
+    m_totalMinutesBox = box("Text10", 72, true);
+    m_totalSecondsBox = box("Text11", 40, true);
+    m_startDateBox = box("Text4", 104);
+    m_startHourList = list("Combo1");
+    m_startMinuteList = list("Combo2");
+    m_startSecondList = list("Combo3");
+    m_sendProgramButton = button("Command1");
     auto* programGrid = new QGridLayout;
     programGrid->setHorizontalSpacing(12);
     programGrid->setVerticalSpacing(10);
-    programGrid->addWidget(label("Label27", Text1), 0, 0);
-    programGrid->addLayout(row({Text1}), 0, 1);
+    programGrid->addWidget(label("Label27", m_measureNumberBox), 0, 0);
+    programGrid->addLayout(row({m_measureNumberBox}), 0, 1);
     programGrid->addWidget(label("Label2"), 1, 0);
-    programGrid->addLayout(row({Text2, label("Label13"), Text3, label("Label8")}), 1, 1);
+    programGrid->addLayout(row({m_samplingMinutesBox, label("Label13"), m_samplingSecondsBox, label("Label8")}), 1, 1);
     programGrid->addWidget(label("Label3"), 2, 0);
-    programGrid->addLayout(row({Text10, label("Label14"), Text11, label("Label9")}), 2, 1);
-    programGrid->addWidget(label("Label4", Text4), 3, 0);
-    programGrid->addLayout(row({Text4}), 3, 1);
+    programGrid->addLayout(row({m_totalMinutesBox, label("Label14"), m_totalSecondsBox, label("Label9")}), 2, 1);
+    programGrid->addWidget(label("Label4", m_startDateBox), 3, 0);
+    programGrid->addLayout(row({m_startDateBox}), 3, 1);
     programGrid->addWidget(label("Label5"), 4, 0);
-    programGrid->addLayout(row({Combo1, label("Label6"), Combo2, label("Label7"), Combo3, label("Label1")}), 4, 1);
+    programGrid->addLayout(
+        row({m_startHourList, label("Label6"), m_startMinuteList, label("Label7"), m_startSecondList, label("Label1")}),
+        4, 1);
     programGrid->setColumnStretch(1, 1);
     auto* programPage = new QVBoxLayout(program);
     programPage->setContentsMargins(16, 16, 16, 12);
     programPage->addLayout(programGrid);
     programPage->addStretch();
-    programPage->addLayout(buttonRow({Command1}));
-    SSTab1->addTab(program, QString());
+    programPage->addLayout(buttonRow({m_sendProgramButton}));
+    m_tabs->addTab(program, QString());
 
     // Clock tab.
     auto* clock = new QWidget;
-    Text5 = box("Text5", 128, true);
-    Text6 = box("Text6", 128, true);
-    Text7 = box("Text7", 128, true);
-    Text8 = box("Text8", 128, true);
-    for (QLineEdit* b : {Text5, Text6, Text7, Text8}) b->setAlignment(Qt::AlignCenter);
-    Command3 = button("Command3");
-    Command4 = button("Command4");
+    m_systemDateBox = box("Text5", 128, true);
+    m_systemTimeBox = box("Text6", 128, true);
+    m_instrumentDateBox = box("Text7", 128, true);
+    m_instrumentTimeBox = box("Text8", 128, true);
+    for (QLineEdit* b : {m_systemDateBox, m_systemTimeBox, m_instrumentDateBox, m_instrumentTimeBox})
+        b->setAlignment(Qt::AlignCenter);
+    m_sendClockButton = button("Command3");
+    m_refreshClockButton = button("Command4");
     auto* clockGrid = new QGridLayout;
     clockGrid->setHorizontalSpacing(12);
     clockGrid->setVerticalSpacing(4);
-    clockGrid->addWidget(label("Label15", Text5), 0, 0);
-    clockGrid->addWidget(label("Label16", Text7), 0, 2);
-    clockGrid->addWidget(Text5, 1, 0);
+    clockGrid->addWidget(label("Label15", m_systemDateBox), 0, 0);
+    clockGrid->addWidget(label("Label16", m_instrumentDateBox), 0, 2);
+    clockGrid->addWidget(m_systemDateBox, 1, 0);
     clockGrid->addWidget(label("Label19"), 1, 1);
-    clockGrid->addWidget(Text7, 1, 2);
+    clockGrid->addWidget(m_instrumentDateBox, 1, 2);
     clockGrid->setRowMinimumHeight(2, 12);
-    clockGrid->addWidget(label("Label17", Text6), 3, 0);
-    clockGrid->addWidget(label("Label18", Text8), 3, 2);
-    clockGrid->addWidget(Text6, 4, 0);
+    clockGrid->addWidget(label("Label17", m_systemTimeBox), 3, 0);
+    clockGrid->addWidget(label("Label18", m_instrumentTimeBox), 3, 2);
+    clockGrid->addWidget(m_systemTimeBox, 4, 0);
     clockGrid->addWidget(label("Label20"), 4, 1);
-    clockGrid->addWidget(Text8, 4, 2);
+    clockGrid->addWidget(m_instrumentTimeBox, 4, 2);
     clockGrid->setColumnStretch(3, 1);
     auto* clockPage = new QVBoxLayout(clock);
     clockPage->setContentsMargins(16, 16, 16, 12);
     clockPage->addLayout(clockGrid);
     clockPage->addStretch();
-    clockPage->addLayout(buttonRow({Command3, Command4}));
-    SSTab1->addTab(clock, QString());
+    clockPage->addLayout(buttonRow({m_sendClockButton, m_refreshClockButton}));
+    m_tabs->addTab(clock, QString());
 
     // K-factor tab.
     auto* kFactor = new QWidget;
-    Text9 = box("Text9", 104);
-    Command5 = button("Command5");
+    m_kFactorBox = box("Text9", 104);
+    m_sendKFactorButton = button("Command5");
     auto* kFactorPage = new QVBoxLayout(kFactor);
     kFactorPage->setContentsMargins(16, 16, 16, 12);
-    kFactorPage->addWidget(label("Label21", Text9));
-    kFactorPage->addLayout(row({Text9}));
+    kFactorPage->addWidget(label("Label21", m_kFactorBox));
+    kFactorPage->addLayout(row({m_kFactorBox}));
     kFactorPage->addStretch();
-    kFactorPage->addLayout(buttonRow({Command5}));
-    SSTab1->addTab(kFactor, QString());
+    kFactorPage->addLayout(buttonRow({m_sendKFactorButton}));
+    m_tabs->addTab(kFactor, QString());
 
-    Command6 = button("Command6");
+    m_closeButton = button("Command6");
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addWidget(SSTab1);
-    layout->addLayout(buttonRow({Command6}));
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttonRow({m_closeButton}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kClockIntervalMs);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clockTimer->setInterval(kClockIntervalMs);
 
-    for (QLineEdit* b : {Text1, Text2, Text3, Text4, Text9}) b->installEventFilter(this);
-    connect(Text1, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[0]); });
-    connect(Text2, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[1]); });
-    connect(Text3, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[2]); });
-    connect(Text4, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.DustMeasureStartDate = text; });
-    connect(Text9, &QLineEdit::textEdited, this, &FrmTarveloSetting::onKFactorEdited);
-    connect(Combo1, &QComboBox::activated, this, [this](int index) { onTimeListChosen(0, index); });
-    connect(Combo2, &QComboBox::activated, this, [this](int index) { onTimeListChosen(1, index); });
-    connect(Combo3, &QComboBox::activated, this, [this](int index) { onTimeListChosen(2, index); });
-    connect(Command1, &QPushButton::clicked, this, &FrmTarveloSetting::SendProgram);
-    connect(Command3, &QPushButton::clicked, this, &FrmTarveloSetting::SendClock);
-    connect(Command5, &QPushButton::clicked, this, &FrmTarveloSetting::SendKFactor);
-    connect(Command6, &QPushButton::clicked, this, [this] {
+    for (QLineEdit* b : {m_measureNumberBox, m_samplingMinutesBox, m_samplingSecondsBox, m_startDateBox, m_kFactorBox})
+        b->installEventFilter(this);
+    connect(m_measureNumberBox, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[0]); });
+    connect(m_samplingMinutesBox, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[1]); });
+    connect(m_samplingSecondsBox, &QLineEdit::textEdited, this, [this] { onProgramBoxEdited(m_programBoxes[2]); });
+    connect(m_startDateBox, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_state.DustMeasureStartDate = text; });
+    connect(m_kFactorBox, &QLineEdit::textEdited, this, &FrmTarveloSetting::onKFactorEdited);
+    connect(m_startHourList, &QComboBox::activated, this, [this](int index) { onTimeListChosen(0, index); });
+    connect(m_startMinuteList, &QComboBox::activated, this, [this](int index) { onTimeListChosen(1, index); });
+    connect(m_startSecondList, &QComboBox::activated, this, [this](int index) { onTimeListChosen(2, index); });
+    connect(m_sendProgramButton, &QPushButton::clicked, this, &FrmTarveloSetting::SendProgram);
+    connect(m_sendClockButton, &QPushButton::clicked, this, &FrmTarveloSetting::SendClock);
+    connect(m_sendKFactorButton, &QPushButton::clicked, this, &FrmTarveloSetting::SendKFactor);
+    connect(m_closeButton, &QPushButton::clicked, this, [this] {
         if (leaveFocusedBox()) exitWindow();
     });
-    connect(MenuOpen, &QAction::triggered, this, &FrmTarveloSetting::openProgramFile);
-    connect(MenuSave, &QAction::triggered, this, &FrmTarveloSetting::saveProgramFile);
-    connect(MenuExit, &QAction::triggered, this, &FrmTarveloSetting::exitWindow);
-    connect(SSTab1, &QTabWidget::currentChanged, this, &FrmTarveloSetting::onTabChanged);
-    connect(Timer1, &QTimer::timeout, this, &FrmTarveloSetting::onClockTick);
+    connect(m_menuOpen, &QAction::triggered, this, &FrmTarveloSetting::openProgramFile);
+    connect(m_menuSave, &QAction::triggered, this, &FrmTarveloSetting::saveProgramFile);
+    connect(m_menuExit, &QAction::triggered, this, &FrmTarveloSetting::exitWindow);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &FrmTarveloSetting::onTabChanged);
+    connect(m_clockTimer, &QTimer::timeout, this, &FrmTarveloSetting::onClockTick);
 }
 
 void FrmTarveloSetting::ApplyCaptions()
 {
     setWindowTitle(ResString(m_state, kStrInstrumentSettingTitle));
-    for (int tab = 0; tab < SSTab1->count(); ++tab) SSTab1->setTabText(tab, ResString(m_state, kTabCaptions[tab]));
+    for (int tab = 0; tab < m_tabs->count(); ++tab) m_tabs->setTabText(tab, ResString(m_state, kTabCaptions[tab]));
     for (const Caption& caption : kCaptions)
         findChild<QWidget*>(QLatin1String(caption.control))->setProperty("text", ResString(m_state, caption.id));
     findChild<QLabel*>(QStringLiteral("Label4"))
         ->setText(ResString(m_state, kStrStartDateLabel) + u'(' + m_state.ShortDateFormat + QStringLiteral("):"));
     const auto caption = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name)); };
-    NameTimeParts(m_state, *caption("Label2"), {{Text2, TimePart::Minutes}, {Text3, TimePart::Seconds}});
-    NameTimeParts(m_state, *caption("Label3"), {{Text10, TimePart::Minutes}, {Text11, TimePart::Seconds}});
+    NameTimeParts(m_state, *caption("Label2"),
+                  {{m_samplingMinutesBox, TimePart::Minutes}, {m_samplingSecondsBox, TimePart::Seconds}});
+    NameTimeParts(m_state, *caption("Label3"),
+                  {{m_totalMinutesBox, TimePart::Minutes}, {m_totalSecondsBox, TimePart::Seconds}});
     NameTimeParts(m_state, *caption("Label5"),
-                  {{Combo1, TimePart::Hours}, {Combo2, TimePart::Minutes}, {Combo3, TimePart::Seconds}});
-    MenuFile->setTitle(QString::fromUtf8(kMenuFileText));
-    MenuOpen->setText(QString::fromUtf8(kMenuOpenText));
-    MenuSave->setText(QString::fromUtf8(kMenuSaveText));
-    MenuExit->setText(QString::fromUtf8(kMenuExitText));
+                  {{m_startHourList, TimePart::Hours},
+                   {m_startMinuteList, TimePart::Minutes},
+                   {m_startSecondList, TimePart::Seconds}});
+    m_menuFile->setTitle(QString::fromUtf8(kMenuFileText));
+    m_menuOpen->setText(QString::fromUtf8(kMenuOpenText));
+    m_menuSave->setText(QString::fromUtf8(kMenuSaveText));
+    m_menuExit->setText(QString::fromUtf8(kMenuExitText));
     ApplyLanguageFonts(m_state, this);
 }
 
 void FrmTarveloSetting::fillTimeLists()
 {
     // An entry's index is its value.
-    for (int hour = 0; hour < 24; ++hour) Combo1->addItem(TwoDigits(hour));
-    for (QComboBox* list : {Combo2, Combo3})
+    for (int hour = 0; hour < 24; ++hour) m_startHourList->addItem(TwoDigits(hour));
+    for (QComboBox* list : {m_startMinuteList, m_startSecondList})
         for (int value = 0; value < 60; ++value) list->addItem(TwoDigits(value));
 }
 
 void FrmTarveloSetting::showClockAtLoad()
 {
     const QString today = m_platform.locale.formatShortDate(m_platform.clock.now().date());
-    Text5->setText(NormalizeDateText(m_state, m_platform, today));
+    m_systemDateBox->setText(NormalizeDateText(m_state, m_platform, today));
     const QString now = CurrentTimeText(m_state, m_platform);
-    Text6->setText(now);
+    m_systemTimeBox->setText(now);
     m_state.InstrumentDateText = today;
     m_state.InstrumentTimeText = now;
-    Text7->setText(m_state.InstrumentDateText);
-    Text8->setText(m_state.InstrumentTimeText);
+    m_instrumentDateBox->setText(m_state.InstrumentDateText);
+    m_instrumentTimeBox->setText(m_state.InstrumentTimeText);
 }
 
 void FrmTarveloSetting::ShowProgram()
@@ -360,19 +370,20 @@ void FrmTarveloSetting::ShowProgram()
         // Rewriting an unchanged text would move the cursor of the box being typed in.
         if (box->text() != text) box->setText(text);
     };
-    show(Text1, GeneralNumberForm(m_state.DustMeasureNumber));
-    show(Text2, GeneralNumberForm(m_state.DustMeasureTime_Minute));
-    show(Text3, GeneralNumberForm(m_state.DustMeasureTime_Second));
-    show(Text10, GeneralNumberForm(m_state.DustMeasureTotalTime_Minute));
-    show(Text11, GeneralNumberForm(m_state.DustMeasureTotalTime_Second));
-    show(Text4, m_state.DustMeasureStartDate);
+    show(m_measureNumberBox, GeneralNumberForm(m_state.DustMeasureNumber));
+    show(m_samplingMinutesBox, GeneralNumberForm(m_state.DustMeasureTime_Minute));
+    show(m_samplingSecondsBox, GeneralNumberForm(m_state.DustMeasureTime_Second));
+    show(m_totalMinutesBox, GeneralNumberForm(m_state.DustMeasureTotalTime_Minute));
+    show(m_totalSecondsBox, GeneralNumberForm(m_state.DustMeasureTotalTime_Second));
+    show(m_startDateBox, m_state.DustMeasureStartDate);
 
     if (m_state.DustMeasureStartTime.isEmpty()) m_state.DustMeasureStartTime = CurrentTimeText(m_state, m_platform);
     StartHourText = TimeField(m_state.DustMeasureStartTime, 0);
     StartMinuteText = TimeField(m_state.DustMeasureStartTime, 1);
     StartSecondText = TimeField(m_state.DustMeasureStartTime, 2);
-    const std::pair<QComboBox*, const QString*> lists[] = {
-        {Combo1, &StartHourText}, {Combo2, &StartMinuteText}, {Combo3, &StartSecondText}};
+    const std::pair<QComboBox*, const QString*> lists[] = {{m_startHourList, &StartHourText},
+                                                           {m_startMinuteList, &StartMinuteText},
+                                                           {m_startSecondList, &StartSecondText}};
     for (const auto& [list, text] : lists) {
         // A time from a damaged program file that no entry matches selects nothing.
         const int index = static_cast<int>(LenientNumber(*text));
@@ -382,7 +393,7 @@ void FrmTarveloSetting::ShowProgram()
 
 void FrmTarveloSetting::ShowKFactor()
 {
-    Text9->setText(GeneralNumberForm(m_state.TarveloKFactor));
+    m_kFactorBox->setText(GeneralNumberForm(m_state.TarveloKFactor));
 }
 
 void FrmTarveloSetting::onProgramBoxEdited(ProgramBox& entry)
@@ -415,7 +426,7 @@ bool FrmTarveloSetting::leaveProgramBox(ProgramBox& entry)
         keepFocusIn(entry.box);
         return false;
     }
-    const bool samplingBox = entry.box == Text2 || entry.box == Text3;
+    const bool samplingBox = entry.box == m_samplingMinutesBox || entry.box == m_samplingSecondsBox;
     if (samplingBox && SamplingTimeIsZero(m_state.DustMeasureTime_Minute, m_state.DustMeasureTime_Second)) {
         showSetupError(kStrSetupIncorrect);
         keepFocusIn(entry.box);
@@ -426,7 +437,7 @@ bool FrmTarveloSetting::leaveProgramBox(ProgramBox& entry)
 
 void FrmTarveloSetting::onKFactorEdited()
 {
-    const TypedResult typed = CheckTypedEntry(kKFactorEntry, Text9->text(), true);
+    const TypedResult typed = CheckTypedEntry(kKFactorEntry, m_kFactorBox->text(), true);
     if (typed.verdict == TypedEntry::Accepted) {
         m_state.TarveloKFactor = typed.value;
         return;
@@ -442,7 +453,7 @@ bool FrmTarveloSetting::leaveKFactorBox()
     if (AcceptedOnLeaving(kKFactorEntry, m_state.TarveloKFactor)) return true;
     ShowMessage(m_platform.messages, RangeMessage(m_state, kKFactorEntry), MsgButtons::Ok, MsgIcon::Critical,
                 ResString(m_state, kStrInstrumentSettingTitle));
-    keepFocusIn(Text9);
+    keepFocusIn(m_kFactorBox);
     return false;
 }
 
@@ -467,14 +478,14 @@ bool FrmTarveloSetting::programAcceptable()
     for (ProgramBox& entry : m_programBoxes)
         if (!leaveProgramBox(entry)) return false;
     if (!checkStartDate(0)) {
-        keepFocusIn(Text4);
+        keepFocusIn(m_startDateBox);
         return false;
     }
     // The instrument cannot start a program at a time of today that has gone by.
     qint16 noDateSkip = 0;
     qint16 timeRejected = 0;
     if (!CheckStartDateTime(m_state, m_platform, noDateSkip, timeRejected, kTimeCheck)) {
-        Combo1->setFocus(Qt::OtherFocusReason);
+        m_startHourList->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
@@ -493,14 +504,14 @@ bool FrmTarveloSetting::leaveFocusedBox()
     QWidget* focused = QApplication::focusWidget();
     for (ProgramBox& entry : m_programBoxes)
         if (focused == entry.box) return leaveProgramBox(entry);
-    if (focused == Text9) return leaveKFactorBox();
-    if (focused == Text4) return leaveStartDateBox();
+    if (focused == m_kFactorBox) return leaveKFactorBox();
+    if (focused == m_startDateBox) return leaveStartDateBox();
     return true;
 }
 
 void FrmTarveloSetting::keepFocusIn(QLineEdit* box)
 {
-    if (QWidget* page = PageOf(box, SSTab1)) SSTab1->setCurrentWidget(page);
+    if (QWidget* page = PageOf(box, m_tabs)) m_tabs->setCurrentWidget(page);
     box->setFocus(Qt::OtherFocusReason);
 }
 
@@ -516,8 +527,8 @@ bool FrmTarveloSetting::eventFilter(QObject* watched, QEvent* event)
             if (!isVisible()) return;
             for (ProgramBox& entry : m_programBoxes)
                 if (box == entry.box) leaveProgramBox(entry);
-            if (box == Text9) leaveKFactorBox();
-            if (box == Text4) leaveStartDateBox();
+            if (box == m_kFactorBox) leaveKFactorBox();
+            if (box == m_startDateBox) leaveStartDateBox();
         });
     }
     return TarveloDialog::eventFilter(watched, event);
@@ -527,7 +538,7 @@ void FrmTarveloSetting::SendProgram()
 {
     if (!leaveFocusedBox() || !programAcceptable()) return;
     runExchange(
-        m_link.exchanges(), {Command6, SSTab1, MenuFile->menuAction()}, [this] { return sendProgram(); },
+        m_link.exchanges(), {m_closeButton, m_tabs, m_menuFile->menuAction()}, [this] { return runProgramExchange(); },
         ExchangeRunner::Overlap::Queue);
 }
 
@@ -535,16 +546,16 @@ void FrmTarveloSetting::SendClock()
 {
     if (!leaveFocusedBox()) return;
     runExchange(
-        m_link.exchanges(), {Command3, Command4, Command6, SSTab1, MenuFile->menuAction()},
-        [this] { return sendClock(); }, ExchangeRunner::Overlap::Queue);
+        m_link.exchanges(), {m_sendClockButton, m_refreshClockButton, m_closeButton, m_tabs, m_menuFile->menuAction()},
+        [this] { return runClockExchange(); }, ExchangeRunner::Overlap::Queue);
 }
 
 void FrmTarveloSetting::SendKFactor()
 {
     if (!leaveFocusedBox()) return;
     runExchange(
-        m_link.exchanges(), {Command5, Command6, SSTab1, MenuFile->menuAction()}, [this] { return sendKFactor(); },
-        ExchangeRunner::Overlap::Queue);
+        m_link.exchanges(), {m_sendKFactorButton, m_closeButton, m_tabs, m_menuFile->menuAction()},
+        [this] { return runKFactorExchange(); }, ExchangeRunner::Overlap::Queue);
 }
 
 void FrmTarveloSetting::onClockTick()
@@ -572,7 +583,7 @@ QCoro::Task<InstrumentLink::Exchange> FrmTarveloSetting::exchange(char letter, Q
     co_return co_await m_link.SendCommand(letter, std::move(parameters));
 }
 
-QCoro::Task<> FrmTarveloSetting::sendProgram()
+QCoro::Task<> FrmTarveloSetting::runProgramExchange()
 {
     ExchangeRunner& exchanges = m_link.exchanges();
     if (m_state.ProgMode != kFalse) {
@@ -598,9 +609,9 @@ QCoro::Task<> FrmTarveloSetting::sendProgram()
                 MessageBoxTitle(m_state));
 }
 
-QCoro::Task<> FrmTarveloSetting::sendClock()
+QCoro::Task<> FrmTarveloSetting::runClockExchange()
 {
-    Timer1->stop();
+    m_clockTimer->stop();
     const QString today = m_platform.locale.formatShortDate(m_platform.clock.now().date());
     const QString normalizedToday = NormalizeDateText(m_state, m_platform, today);
     const QByteArray fields =
@@ -616,10 +627,10 @@ QCoro::Task<> FrmTarveloSetting::sendClock()
         }
     }
     m_link.exchanges().releaseBusy();
-    Timer1->start(kClockIntervalMs);
+    m_clockTimer->start(kClockIntervalMs);
 }
 
-QCoro::Task<> FrmTarveloSetting::sendKFactor()
+QCoro::Task<> FrmTarveloSetting::runKFactorExchange()
 {
     if (m_state.ProgMode == kFalse) co_return;
     // Each co_await stands in a statement of its own: GCC 12 miscompiles one inside && or ?:.
@@ -632,9 +643,9 @@ QCoro::Task<> FrmTarveloSetting::sendKFactor()
 QCoro::Task<> FrmTarveloSetting::showInstrumentClock()
 {
     const QString now = CurrentTimeText(m_state, m_platform);
-    Text6->setText(now);
+    m_systemTimeBox->setText(now);
     if (m_state.ProgMode == kFalse) {
-        Text8->setText(now);
+        m_instrumentTimeBox->setText(now);
         co_return;
     }
     // A port that cannot be opened again leaves the boxes empty, as a clock that does not answer.
@@ -642,21 +653,21 @@ QCoro::Task<> FrmTarveloSetting::showInstrumentClock()
     QByteArray line;
     if (ready) line = co_await m_link.readClock();
     if (line.isEmpty()) {
-        Text7->clear();
-        Text8->clear();
+        m_instrumentDateBox->clear();
+        m_instrumentTimeBox->clear();
         co_return;
     }
     const ClockLine clock = SplitClockLine(line);
-    Text7->setText(clock.date);
-    Text8->setText(clock.time);
+    m_instrumentDateBox->setText(clock.date);
+    m_instrumentTimeBox->setText(clock.time);
 }
 
 void FrmTarveloSetting::onTabChanged(int index)
 {
     if (index == kClockTab)
-        Timer1->start(kClockIntervalMs);
+        m_clockTimer->start(kClockIntervalMs);
     else
-        Timer1->stop();
+        m_clockTimer->stop();
 }
 
 std::optional<QString> FrmTarveloSetting::chooseProgramFile(FileDialogRequest::Mode mode)
@@ -690,13 +701,13 @@ void FrmTarveloSetting::saveProgramFile()
 
 void FrmTarveloSetting::exitWindow()
 {
-    Timer1->stop();
+    m_clockTimer->stop();
     close();
 }
 
 void FrmTarveloSetting::onClosing()
 {
-    Timer1->stop();
+    m_clockTimer->stop();
     if (m_state.ProgMode != kFalse) m_link.ClosePort();
 }
 

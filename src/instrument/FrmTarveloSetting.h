@@ -83,9 +83,9 @@ private:
     QCoro::Task<bool> prepareLine();
     // prepareLine, then the command's exchange; a SerialError when the line is not there.
     QCoro::Task<InstrumentLink::Exchange> exchange(char letter, QByteArray parameters);
-    QCoro::Task<> sendProgram();
-    QCoro::Task<> sendClock();
-    QCoro::Task<> sendKFactor();
+    QCoro::Task<> runProgramExchange();
+    QCoro::Task<> runClockExchange();
+    QCoro::Task<> runKFactorExchange();
     QCoro::Task<> showInstrumentClock();
     void onTabChanged(int index);
     std::optional<QString> chooseProgramFile(FileDialogRequest::Mode mode);
@@ -98,31 +98,31 @@ private:
 
     InstrumentLink& m_link;
 
-    QTabWidget* SSTab1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QLineEdit* Text5 = nullptr;
-    QLineEdit* Text6 = nullptr;
-    QLineEdit* Text7 = nullptr;
-    QLineEdit* Text8 = nullptr;
-    QLineEdit* Text9 = nullptr;
-    QLineEdit* Text10 = nullptr;
-    QLineEdit* Text11 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo3 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QMenu* MenuFile = nullptr;
-    QAction* MenuOpen = nullptr;
-    QAction* MenuSave = nullptr;
-    QAction* MenuExit = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QLineEdit* m_measureNumberBox = nullptr;
+    QLineEdit* m_samplingMinutesBox = nullptr;
+    QLineEdit* m_samplingSecondsBox = nullptr;
+    QLineEdit* m_startDateBox = nullptr;
+    QLineEdit* m_systemDateBox = nullptr;
+    QLineEdit* m_systemTimeBox = nullptr;
+    QLineEdit* m_instrumentDateBox = nullptr;
+    QLineEdit* m_instrumentTimeBox = nullptr;
+    QLineEdit* m_kFactorBox = nullptr;
+    QLineEdit* m_totalMinutesBox = nullptr;
+    QLineEdit* m_totalSecondsBox = nullptr;
+    QComboBox* m_startHourList = nullptr;
+    QComboBox* m_startMinuteList = nullptr;
+    QComboBox* m_startSecondList = nullptr;
+    QPushButton* m_sendProgramButton = nullptr;
+    QPushButton* m_sendClockButton = nullptr;
+    QPushButton* m_refreshClockButton = nullptr;
+    QPushButton* m_sendKFactorButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QMenu* m_menuFile = nullptr;
+    QAction* m_menuOpen = nullptr;
+    QAction* m_menuSave = nullptr;
+    QAction* m_menuExit = nullptr;
+    QTimer* m_clockTimer = nullptr;
 
     std::array<ProgramBox, 3> m_programBoxes{};
 
