@@ -168,23 +168,14 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
     if (!request.outDir.isEmpty() && !QFileInfo(request.outDir).isDir())
         return refuse(QStringLiteral("--out-dir %1: no such folder.").arg(request.outDir));
     // The settings and the language are read once, as start-up reads them; each chart starts from them.
-    // Nothing there shows a message today; one that did would stand for every chart.
-    CollectedMessages settingsMessages(QStringLiteral("the settings"));
-    NoFileDialogs fileDialogs;
-    SystemClock clock;
-    Platform platform{settingsMessages, fileDialogs, clock, locale};
-    ApplicationState settings;
-    ReadStartupSettings(settings, platform);
-    if (!settingsMessages.lines().isEmpty()) {
-        for (const QString& line : settingsMessages.lines()) err << kProgramName << ": " << line << Qt::endl;
-        return kRenderFailed;
-    }
+    const std::optional<ApplicationState> settings = ReadBatchSettings(locale, err);
+    if (!settings) return kRenderFailed;
     RegisterFontSubstitutions();
     // Every raster image of the batch is drawn on the one canvas.
     QImage canvas;
     const std::vector<FailedFile> failed = RunFileBatch(
         RenderJobs(request),
-        [&](const FileJob& job) { return RenderDataFile(settings, locale, request, job, canvas, process); }, err,
+        [&](const FileJob& job) { return RenderDataFile(*settings, locale, request, job, canvas, process); }, err,
         progress && !request.outDir.isEmpty());
     return failed.empty() ? kRenderDone : kRenderFailed;
 }

@@ -52,20 +52,13 @@ int RunReports(const CommandLineOptions& options, QTextStream& err, LocaleSource
     if (!QFileInfo(request.outDir).isDir())
         return refuse(QStringLiteral("--out-dir %1: no such folder.").arg(request.outDir));
     // The settings in force for every report of the batch: their alarm values judge each file.
-    CollectedMessages settingsMessages(QStringLiteral("the settings"));
-    NoFileDialogs fileDialogs;
+    const std::optional<ApplicationState> settings = ReadBatchSettings(locale, err);
+    if (!settings) return kReportFailed;
     SystemClock clock;
-    Platform platform{settingsMessages, fileDialogs, clock, locale};
-    ApplicationState settings;
-    ReadStartupSettings(settings, platform);
-    if (!settingsMessages.lines().isEmpty()) {
-        for (const QString& line : settingsMessages.lines()) err << kProgramName << ": " << line << Qt::endl;
-        return kReportFailed;
-    }
     RegisterFontSubstitutions();
     const std::vector<FailedFile> failed = RunFileBatch(
         JobsIntoFolder(request.inputs, request.outDir, ReportExtension(request.format)),
-        [&](const FileJob& job) { return ReportDataFile(settings, clock, locale, request, job); }, err, progress);
+        [&](const FileJob& job) { return ReportDataFile(*settings, clock, locale, request, job); }, err, progress);
     return failed.empty() ? kReportDone : kReportFailed;
 }
 

@@ -5,6 +5,7 @@
 #include "i18n/Language.h"
 #include "i18n/Locale.h"
 #include "platform/AppPath.h"
+#include "platform/Clock.h"
 #include "platform/LocaleSource.h"
 #include "platform/Platform.h"
 
@@ -23,8 +24,13 @@ MsgAnswer CollectedMessages::answer(const MessageRequest& request)
     return MsgAnswer::Ok;
 }
 
-void ReadStartupSettings(ApplicationState& state, Platform& platform)
+std::optional<ApplicationState> ReadBatchSettings(LocaleSource& locale, QTextStream& err)
 {
+    CollectedMessages messages(QStringLiteral("the settings"));
+    NoFileDialogs fileDialogs;
+    SystemClock clock;
+    Platform platform{messages, fileDialogs, clock, locale};
+    ApplicationState state;
     state.AppPath = ResolveAppPath();
     state.SystemLanguageName = platform.locale.languageName();
     LoadDateFormat(state, platform.locale, platform.clock);
@@ -34,6 +40,9 @@ void ReadStartupSettings(ApplicationState& state, Platform& platform)
         state.LanguageNumber = 0;
     ChooseLanguageOffset(state);
     LoadSettings(state, platform);
+    for (const QString& line : messages.lines()) err << "tarvelo: " << line << Qt::endl;
+    if (!messages.lines().isEmpty()) return std::nullopt;
+    return state;
 }
 
 }  // namespace tarvelo

@@ -3,13 +3,17 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include "common/ApplicationState.h"
+
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
+
+#include <optional>
 
 namespace tarvelo {
 
-struct ApplicationState;
-struct Platform;
+class LocaleSource;
 
 // What a command run without windows (a batch of renders or reports) has in place of the user.
 
@@ -34,9 +38,10 @@ public:
     std::optional<QString> choose(const FileDialogRequest&) override { return std::nullopt; }
 };
 
-// What start-up reads before the main window loads, without the questions a window would ask: with
-// no language file yet, the system's language stands, which is also what answering the first-start
-// question with the preselected choice gives.
-void ReadStartupSettings(ApplicationState& state, Platform& platform);
+// The settings every file of a batch starts from, read once as start-up reads them before the main
+// window loads, without the questions a window would ask: with no language file yet, the system's
+// language stands, which is also what answering the first-start question with the preselected choice
+// gives. Nullopt when reading them showed a message; its lines are then on the error stream.
+std::optional<ApplicationState> ReadBatchSettings(LocaleSource& locale, QTextStream& err);
 
 }  // namespace tarvelo
