@@ -33,7 +33,7 @@ void WriteToPipe(int)
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
-    Q_ASSERT_X(g_pipe[0] < 0, "TerminationSignals", "one instance at a time");
+    if (g_pipe[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;
@@ -49,7 +49,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 
 TerminationSignals::~TerminationSignals()
 {
-    if (g_pipe[0] < 0) return;
+    if (!m_notifier) return;
     for (std::size_t k = 0; k < std::size(kSignals); ++k) ::sigaction(kSignals[k], &g_previous[k], nullptr);
     m_notifier.reset();
     ::close(g_pipe[0]);

@@ -138,6 +138,13 @@ TEST_P(WatcherOutput, EscapeSequencesFromPublishersAreShownEscaped)
 
 INSTANTIATE_TEST_SUITE_P(Watcher, WatcherOutput, testing::Values(QStringList{}, QStringList{"--json"}));
 
+#if defined(TARVELO_SANITIZED)
+// AddressSanitizer keeps up to 256 MB of freed memory aside before it is used again.
+constexpr qint64 kLargestPeakKb = (120 + 256) * 1024;
+#else
+constexpr qint64 kLargestPeakKb = 120 * 1024;
+#endif
+
 TEST(Watcher, LargePayloadsAreLeftOutWithOneNoticeAndCostNoMemory)
 {
     BrokerProcess broker;
@@ -161,7 +168,7 @@ TEST(Watcher, LargePayloadsAreLeftOutWithOneNoticeAndCostNoMemory)
     EXPECT_LT(watcher.out().size(), 4096);
     EXPECT_EQ(watcher.err().count("above 64 KB"), 1) << watcher.err().constData();
     // One payload at a time in libmosquitto's hands, nothing kept: far below the 10 MB times 50.
-    EXPECT_LT(watcher.peakKb(), 120 * 1024);
+    EXPECT_LT(watcher.peakKb(), kLargestPeakKb);
 }
 
 TEST(Watcher, StationsBeyondTheBoundAreLeftOutWithOneNotice)
