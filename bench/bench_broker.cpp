@@ -59,10 +59,15 @@ int Option(const QStringList& arguments, const char* name, int fallback)
     return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
 }
 
-BrokerPublisher::Config StationConfig(quint16 port, const QString& station)
+// The latency's station keeps its last sample retained on the broker; the load's stations publish
+// under a prefix of their own, so the load's count never takes that sample in.
+const QString kLatencyPrefix = QStringLiteral("bench");
+const QString kLoadPrefix = QStringLiteral("load");
+
+BrokerPublisher::Config StationConfig(quint16 port, const QString& station, const QString& prefix)
 {
     BrokerPublisher::Config config;
-    config.prefix = QStringLiteral("bench");
+    config.prefix = prefix;
     config.station = station;
     config.mqtt.broker.host = QStringLiteral("127.0.0.1");
     config.mqtt.broker.port = port;
@@ -72,15 +77,15 @@ BrokerPublisher::Config StationConfig(quint16 port, const QString& station)
 // Counts the samples that reach it, and when each arrived.
 class Counter {
 public:
-    explicit Counter(quint16 port)
+    Counter(quint16 port, const QString& prefix)
     {
         MqttOptions options;
         options.broker.host = QStringLiteral("127.0.0.1");
         options.broker.port = port;
         options.clientId = QStringLiteral("bench-counter");
         MqttHandlers handlers;
-        handlers.connected = [this] {
-            m_client->subscribe("bench/+/sample", 1);
+        handlers.connected = [this, prefix] {
+            m_client->subscribe(prefix.toUtf8() + "/+/sample", 1);
             subscribed = true;
         };
         handlers.received = [this](const QByteArray& topic, const QByteArray& payload) {
@@ -135,7 +140,7 @@ int RunStations(quint16 port, int first, int count, int seconds)
 {
     std::vector<std::unique_ptr<BrokerPublisher>> stations;
     for (int s = first; s < first + count; ++s)
-        stations.push_back(std::make_unique<BrokerPublisher>(StationConfig(port, StationName(s)), [] {}));
+        stations.push_back(std::make_unique<BrokerPublisher>(StationConfig(port, StationName(s), kLoadPrefix), [] {}));
     const bool connected = WaitUntil(
         [&] { return std::all_of(stations.begin(), stations.end(), [](const auto& p) { return Connected(*p); }); },
         30000);
@@ -202,7 +207,7 @@ QByteArray ReadLine(QProcess& process, int timeoutMs)
 
 void Load(const QString& self, quint16 port, int stations, int seconds)
 {
-    Counter counter(port);
+    Counter counter(port, kLoadPrefix);
     if (!WaitUntil([&] { return counter.subscribed.load(); }, 10000)) {
         ReportLoad(stations, seconds, QStringLiteral("the counting subscriber did not subscribe"));
         return;
@@ -274,9 +279,9 @@ int main(int argc, char** argv)
     // Hand-over and latency: one station, samples a few milliseconds apart, as fast as a short
     // sampling interval would never give them.
     {
-        Counter counter(broker.port());
+        Counter counter(broker.port(), kLatencyPrefix);
         WaitUntil([&] { return counter.subscribed.load(); }, 10000);
-        BrokerPublisher publisher(StationConfig(broker.port(), QStringLiteral("one")), [] {});
+        BrokerPublisher publisher(StationConfig(broker.port(), QStringLiteral("one"), kLatencyPrefix), [] {});
         WaitUntil([&] { return Connected(publisher); }, 10000);
         const QDateTime start = QDateTime::currentDateTime();
         std::vector<double> handOver;
