@@ -115,9 +115,10 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION
     "Live measurement of airborne dust from the Digital Tarvelo Model VT62 on a\nserial line, with exposure averages (TWA, STEL) and alarms, CSV data files,\nthe instrument's measurement program and clock, and the readout of its\nstored records. Every text is in English and Japanese. The package also\nholds tarvelo-sim, a simulated instrument to try the program without one.")
-# The libraries come from dpkg-shlibdeps; what it cannot see is named here: Qt's platform plugins,
-# loaded at run time, and the Japanese face of the windows.
+# The libraries come from dpkg-shlibdeps; what it cannot see is named here: what is loaded at run
+# time (Qt's platform plugins, libmosquitto when a station publishes) and the Japanese face of the
+# windows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libmosquitto1, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-mincho")
 include(CPack)

@@ -1,5 +1,7 @@
 #include "net/MqttClient.h"
 
+#include "net/MosquittoLibrary.h"
+
 #include <mosquitto.h>
 
 #include <QLoggingCategory>
@@ -20,63 +22,59 @@ constexpr int kConnackNotAuthorised = 5;
 constexpr int kAttemptGraceSeconds = 5;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
-bool InitialiseLibrary()
-{
-    static std::once_flag once;
-    static int result = MOSQ_ERR_UNKNOWN;
-    std::call_once(once, [] { result = mosquitto_lib_init(); });
-    return result == MOSQ_ERR_SUCCESS;
-}
-
 }  // namespace
 
 MqttClient::MqttClient(MqttOptions options, MqttHandlers handlers)
     : m_options(std::move(options)), m_handlers(std::move(handlers))
 {
-    if (!InitialiseLibrary()) {
-        m_setupFailure = "the library did not start";
+    QString libraryFailure;
+    m_lib = LoadMosquitto(libraryFailure);
+    if (!m_lib) {
+        qCWarning(lcNet).noquote() << "the MQTT library cannot be used:" << libraryFailure;
+        m_setupFailure = "the MQTT library is missing";
+        m_setupProblem = LinkProblem::LibraryMissing;
         return;
     }
-    m_mosq = mosquitto_new(m_options.clientId.toUtf8().constData(), m_options.cleanSession, this);
+    m_mosq = m_lib->create(m_options.clientId.toUtf8().constData(), m_options.cleanSession, this);
     if (!m_mosq) {
         m_setupFailure = "no client could be made";
         return;
     }
-    mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
-    mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
-    mosquitto_publish_callback_set(m_mosq, &MqttClient::onPublish);
-    mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
-    mosquitto_log_callback_set(m_mosq, &MqttClient::onLog);
+    m_lib->connectCallbackSet(m_mosq, &MqttClient::onConnect);
+    m_lib->disconnectCallbackSet(m_mosq, &MqttClient::onDisconnect);
+    m_lib->publishCallbackSet(m_mosq, &MqttClient::onPublish);
+    m_lib->messageCallbackSet(m_mosq, &MqttClient::onMessage);
+    m_lib->logCallbackSet(m_mosq, &MqttClient::onLog);
     const BrokerAddress& broker = m_options.broker;
     if (!broker.userName.isEmpty() &&
-        mosquitto_username_pw_set(m_mosq, broker.userName.toUtf8().constData(),
-                                  broker.password.isEmpty() ? nullptr : broker.password.toUtf8().constData()) !=
+        m_lib->usernamePwSet(m_mosq, broker.userName.toUtf8().constData(),
+                             broker.password.isEmpty() ? nullptr : broker.password.toUtf8().constData()) !=
             MOSQ_ERR_SUCCESS)
         m_setupFailure = "the user name or password was refused";
     if (m_options.will) {
         const Publication& will = *m_options.will;
         // A topic that is too long or not UTF-8 is refused here, and the client would never connect.
-        if (mosquitto_will_set(m_mosq, will.topic.constData(), static_cast<int>(will.payload.size()),
-                               will.payload.constData(), will.qos, will.retain) != MOSQ_ERR_SUCCESS)
+        if (m_lib->willSet(m_mosq, will.topic.constData(), static_cast<int>(will.payload.size()),
+                           will.payload.constData(), will.qos, will.retain) != MOSQ_ERR_SUCCESS)
             m_setupFailure = "the last will was refused";
     }
     // Every lost connection ends libmosquitto's loop (see onDisconnect); should it still reach its
     // own reconnect, its pause is short, so joining its thread never waits long.
-    if (mosquitto_reconnect_delay_set(m_mosq, 1, 1, false) != MOSQ_ERR_SUCCESS)
+    if (m_lib->reconnectDelaySet(m_mosq, 1, 1, false) != MOSQ_ERR_SUCCESS)
         m_setupFailure = "the reconnect delay was refused";
 }
 
 MqttClient::~MqttClient()
 {
     stop();
-    if (m_mosq) mosquitto_destroy(m_mosq);
+    if (m_mosq) m_lib->destroy(m_mosq);
 }
 
 void MqttClient::start()
 {
     if (m_setupFailure) {
         qCInfo(lcNet) << "no connection to the broker:" << m_setupFailure;
-        changeLink(LinkState::Reconnecting, LinkProblem::SetupFailed);
+        changeLink(LinkState::Reconnecting, m_setupProblem);
         return;
     }
     if (m_watcher.joinable()) return;
@@ -90,9 +88,9 @@ void MqttClient::stop(const std::vector<Publication>& farewell, int graceMs)
     if (m_connected) {
         for (const Publication& publication : farewell) {
             int mid = 0;
-            if (mosquitto_publish(m_mosq, &mid, publication.topic.constData(),
-                                  static_cast<int>(publication.payload.size()), publication.payload.constData(),
-                                  publication.qos, publication.retain) == MOSQ_ERR_SUCCESS)
+            if (m_lib->publish(m_mosq, &mid, publication.topic.constData(),
+                               static_cast<int>(publication.payload.size()), publication.payload.constData(),
+                               publication.qos, publication.retain) == MOSQ_ERR_SUCCESS)
                 m_farewellMids.insert(mid);
         }
         m_wake.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return m_farewellMids.empty(); });
@@ -108,8 +106,8 @@ std::optional<int> MqttClient::publish(const Publication& publication)
     if (!m_mosq) return std::nullopt;
     int mid = 0;
     const int rc =
-        mosquitto_publish(m_mosq, &mid, publication.topic.constData(), static_cast<int>(publication.payload.size()),
-                          publication.payload.constData(), publication.qos, publication.retain);
+        m_lib->publish(m_mosq, &mid, publication.topic.constData(), static_cast<int>(publication.payload.size()),
+                       publication.payload.constData(), publication.qos, publication.retain);
     // Without a connection a message of QoS 1 or 2 is kept all the same and goes after the
     // reconnect: it has its id, and its acknowledgement will come.
     if (rc == MOSQ_ERR_SUCCESS || (rc == MOSQ_ERR_NO_CONN && publication.qos > 0)) return mid;
@@ -118,7 +116,7 @@ std::optional<int> MqttClient::publish(const Publication& publication)
 
 bool MqttClient::subscribe(const QByteArray& pattern, int qos)
 {
-    return m_mosq && mosquitto_subscribe(m_mosq, nullptr, pattern.constData(), qos) == MOSQ_ERR_SUCCESS;
+    return m_mosq && m_lib->subscribe(m_mosq, nullptr, pattern.constData(), qos) == MOSQ_ERR_SUCCESS;
 }
 
 void MqttClient::wake()
@@ -181,11 +179,11 @@ void MqttClient::watch()
 void MqttClient::endLoop()
 {
     // Without a connection there is nothing to disconnect; anything else is worth a line.
-    const int disconnected = mosquitto_disconnect(m_mosq);
+    const int disconnected = m_lib->disconnect(m_mosq);
     if (disconnected != MOSQ_ERR_SUCCESS && disconnected != MOSQ_ERR_NO_CONN)
-        qCInfo(lcNet) << "disconnect:" << mosquitto_strerror(disconnected);
-    const int stopped = mosquitto_loop_stop(m_mosq, false);
-    if (stopped != MOSQ_ERR_SUCCESS) qCInfo(lcNet) << "network thread did not stop:" << mosquitto_strerror(stopped);
+        qCInfo(lcNet) << "disconnect:" << m_lib->strerror(disconnected);
+    const int stopped = m_lib->loopStop(m_mosq, false);
+    if (stopped != MOSQ_ERR_SUCCESS) qCInfo(lcNet) << "network thread did not stop:" << m_lib->strerror(stopped);
 }
 
 bool MqttClient::connectAndLoop()
@@ -199,15 +197,15 @@ bool MqttClient::connectAndLoop()
     if (broker.tls) {
         // Without a certificate file of the user's, the system's own authorities.
         const QByteArray caFile = broker.caFile.toUtf8();
-        const int rc = mosquitto_tls_set(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
-                                         caFile.isEmpty() ? kSystemCertificates : nullptr, nullptr, nullptr, nullptr);
+        const int rc = m_lib->tlsSet(m_mosq, caFile.isEmpty() ? nullptr : caFile.constData(),
+                                     caFile.isEmpty() ? kSystemCertificates : nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             changeLink(LinkState::Reconnecting, LinkProblem::CertificateRejected);
             return false;
         }
     }
     const int rc =
-        mosquitto_connect_async(m_mosq, broker.host.toUtf8().constData(), broker.port, m_options.keepAliveSeconds);
+        m_lib->connectAsync(m_mosq, broker.host.toUtf8().constData(), broker.port, m_options.keepAliveSeconds);
     if (rc == MOSQ_ERR_EAI || rc == MOSQ_ERR_TLS) {
         changeLink(LinkState::Reconnecting,
                    rc == MOSQ_ERR_EAI ? LinkProblem::HostNotFound : LinkProblem::CertificateRejected);
@@ -215,7 +213,7 @@ bool MqttClient::connectAndLoop()
     }
     // Any other failure of the first attempt is retried by the loop like a lost connection.
     if (rc != MOSQ_ERR_SUCCESS) changeLink(LinkState::Reconnecting, LinkProblem::None);
-    return mosquitto_loop_start(m_mosq) == MOSQ_ERR_SUCCESS;
+    return m_lib->loopStart(m_mosq) == MOSQ_ERR_SUCCESS;
 }
 
 int MqttClient::nextDelaySeconds()
@@ -289,7 +287,7 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int rc)
         client->m_farewellMids.clear();
     }
     // Ends libmosquitto's own loop; there is no connection left to fail.
-    if (!stopping) mosquitto_disconnect(client->m_mosq);
+    if (!stopping) client->m_lib->disconnect(client->m_mosq);
     client->m_wake.notify_all();
     if (!stopping) {
         const bool tlsFailure = handshakeFailed && (rc == MOSQ_ERR_TLS || error == EPROTO || rc == MOSQ_ERR_ERRNO);

@@ -17,6 +17,10 @@ struct mosquitto;
 struct mosquitto_message;
 
 namespace tarvelo {
+struct MosquittoLibrary;
+}
+
+namespace tarvelo {
 
 struct BrokerAddress {
     QString host;
@@ -45,8 +49,8 @@ struct MqttOptions {
 
 enum class LinkState { Connecting, Connected, Reconnecting };
 // SetupFailed: libmosquitto refused the client's own settings (its id, the login, the last will),
-// so no attempt is made until they change.
-enum class LinkProblem { None, HostNotFound, LoginRefused, CertificateRejected, Refused, SetupFailed };
+// so no attempt is made until they change. LibraryMissing: libmosquitto itself could not be loaded.
+enum class LinkProblem { None, HostNotFound, LoginRefused, CertificateRejected, Refused, SetupFailed, LibraryMissing };
 
 // Everything runs on the client's threads; a handler must not block.
 struct MqttHandlers {
@@ -103,6 +107,7 @@ private:
 
     const MqttOptions m_options;
     const MqttHandlers m_handlers;
+    const MosquittoLibrary* m_lib = nullptr;
     mosquitto* m_mosq = nullptr;
     std::thread m_watcher;
 
@@ -116,6 +121,7 @@ private:
     bool m_connackSeen = false;
     LinkProblem m_refusal = LinkProblem::None;
     const char* m_setupFailure = nullptr;  // what libmosquitto refused when the client was made
+    LinkProblem m_setupProblem = LinkProblem::SetupFailed;
     int m_attempts = 0;
     std::set<int> m_farewellMids;
 };

@@ -44,6 +44,8 @@ int StateId(const LinkSnapshot& link)
             return kStrLinkCertificateRejected;
         case LinkProblem::SetupFailed:
             return kStrLinkSetupFailed;
+        case LinkProblem::LibraryMissing:
+            return kStrLinkLibraryMissing;
         case LinkProblem::None:
         case LinkProblem::Refused:
             break;
