@@ -15,7 +15,7 @@ packages=(
   fonts-ipafont-gothic fontconfig libfontconfig-dev
   qt6-qpa-plugins
   gnuplot-nox
-  qcoro-qt6-dev libpng-dev qt6-translations-l10n
+  qcoro-qt6-dev libdeflate-dev qt6-translations-l10n
   libmosquitto-dev mosquitto openssl
   clang-format locales
   poppler-utils

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <span>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -43,9 +44,15 @@ bool WriteRaster(const QImage& image, const QString& path, const char* format, i
            SaveDerivedFile(path, [&](QIODevice& device) { return image.save(&device, format, quality); });
 }
 
-bool WritePngFile(const QImage& image, const QString& path)
+// Encoded before the save begins: the save may hand its write a second file, and the encoding spoils
+// the image.
+bool WritePngFile(QImage& image, const QString& path, PngEncoder& png)
 {
-    return SaveDerivedFile(path, [&](QIODevice& device) { return WritePng(image, device); });
+    const std::span<const unsigned char> file = png.encode(image);
+    const auto length = static_cast<qint64>(file.size());
+    return !file.empty() && SaveDerivedFile(path, [&](QIODevice& device) {
+        return device.write(reinterpret_cast<const char*>(file.data()), length) == length;
+    });
 }
 
 bool WriteVector(Chart& chart, const QString& path, const QSize& size)
@@ -58,24 +65,33 @@ bool IsRaster(ImageFormat format)
     return format == ImageFormat::Png || format == ImageFormat::Jpeg;
 }
 
+// What every raster image of a batch is drawn on and encoded with, made once for the batch, so that
+// their memory is taken once.
+struct RasterCanvas {
+    QImage image;
+    PngEncoder png;
+};
+
 // WriteChartImage, a raster image drawn on the canvas given, which is made anew unless it is of the
 // size asked already.
-bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, const QSize& size, QImage& canvas)
+bool WriteChartImageOn(Chart& chart, const QString& path, ImageFormat format, const QSize& size, RasterCanvas& canvas)
 {
     if (!IsRaster(format))
         return format == ImageFormat::Svg ? WriteVector(chart, path, size) : chart.savePdf(path, size);
-    if (canvas.size() == size && canvas.format() == QImage::Format_RGB32)
-        chart.renderOn(canvas);
+    QImage& image = canvas.image;
+    if (image.size() == size && image.format() == QImage::Format_RGB32)
+        chart.renderOn(image);
     else
-        canvas = chart.renderImage(size);
-    return format == ImageFormat::Png ? WritePngFile(canvas, path) : WriteRaster(canvas, path, "JPG", kJpegQuality);
+        image = chart.renderImage(size);
+    return format == ImageFormat::Png ? WritePngFile(image, path, canvas.png)
+                                      : WriteRaster(image, path, "JPG", kJpegQuality);
 }
 
 }  // namespace
 
 bool WriteChartImage(Chart& chart, const QString& path, ImageFormat format, const QSize& size)
 {
-    QImage canvas;
+    RasterCanvas canvas;
     return WriteChartImageOn(chart, path, format, size, canvas);
 }
 
@@ -111,7 +127,7 @@ constexpr int kHeapGrowthStep = 1024 * 1024;
 // gives no image at all: a chart of half a file would pass for the whole measurement in a report.
 // Returns what went wrong, as FileWork does.
 QStringList RenderDataFile(const ApplicationState& settings, LocaleSource& locale, const RenderRequest& request,
-                           const FileJob& job, QImage& canvas, RenderProcess* process)
+                           const FileJob& job, RasterCanvas& canvas, RenderProcess* process)
 {
     CollectedMessages messages(job.input);
     NoFileDialogs fileDialogs;
@@ -171,8 +187,8 @@ int RunRequestedRender(const CommandLineOptions& options, QTextStream& err, Loca
     const std::optional<ApplicationState> settings = ReadBatchSettings(locale, err);
     if (!settings) return kRenderFailed;
     RegisterFontSubstitutions();
-    // Every raster image of the batch is drawn on the one canvas.
-    QImage canvas;
+    // Every raster image of the batch is drawn on the one canvas and encoded by its one PNG encoder.
+    RasterCanvas canvas;
     const std::vector<FailedFile> failed = RunFileBatch(
         RenderJobs(request),
         [&](const FileJob& job) { return RenderDataFile(*settings, locale, request, job, canvas, process); }, err,
