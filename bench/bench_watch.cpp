@@ -1,7 +1,8 @@
 // tarvelo-watch on a terminal (a pseudo-terminal of 50 rows by 200 columns) while 1,000 stations
 // publish one sample a second each to a Mosquitto broker of our own: the share of one core it takes
 // and the bytes it writes to the terminal, over --seconds N (20 by default) after all stations are in.
-// --watcher PATH measures another build of it instead.
+// --watcher PATH measures another build of it instead (or a script that runs it under a tool); one that
+// did not start, is not running at the end or wrote nothing is MISSED.
 
 #include "support/BrokerProcess.h"
 
@@ -31,6 +32,8 @@ constexpr int kTickMs = 10;
 constexpr int kStationsPerTick = kStations * kTickMs / 1000;
 constexpr double kCoreShareTarget = 1.0;    // per cent of one core
 constexpr double kOutputTargetKbPerS = 20;  // a 50 by 200 screen redrawn whole ten times a second is 100
+const QByteArray kShareTarget = "<= " + QByteArray::number(kCoreShareTarget) + " %";
+const QByteArray kOutputTarget = "<= " + QByteArray::number(kOutputTargetKbPerS) + " KB/s";
 
 int Option(const QStringList& arguments, const char* name, int fallback)
 {
@@ -63,6 +66,12 @@ QByteArray SamplePayload(int station, int number)
         .toUtf8();
 }
 
+void Report(const char* figure, const QByteArray& target, const QByteArray& measured, bool ok)
+{
+    std::printf("BENCH|tarvelo-watch, %d stations at one sample a second, %s|%s|%s|%s\n", kStations, figure,
+                target.constData(), measured.constData(), ok ? "ok" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,9 +80,7 @@ int main(int argc, char** argv)
     const int seconds = Option(QCoreApplication::arguments(), "--seconds", 20);
     test::BrokerProcess broker;
     if (!broker.start()) {
-        std::printf(
-            "BENCH|tarvelo-watch, %d stations at one sample a second, share of one core|<= %g %%|no broker|MISSED\n",
-            kStations, kCoreShareTarget);
+        Report("share of one core", kShareTarget, "no broker", false);
         return 0;
     }
 
@@ -104,7 +111,16 @@ int main(int argc, char** argv)
     const QString program =
         other >= 0 && other + 1 < arguments.size() ? arguments[other + 1] : QStringLiteral(TARVELO_WATCH_EXECUTABLE);
     watcher.start(program, {QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(broker.port())});
-    if (!watcher.waitForStarted()) return 1;
+    const auto missed = [](const QByteArray& why) {
+        Report("share of one core", kShareTarget, why, false);
+        Report("output to a 50x200 terminal", kOutputTarget, why, false);
+        return 0;
+    };
+    if (!watcher.waitForStarted()) {
+        ::close(master);
+        reader.join();
+        return missed("did not start");
+    }
 
     MqttOptions options;
     options.broker.host = QStringLiteral("127.0.0.1");
@@ -139,19 +155,22 @@ int main(int argc, char** argv)
     });
     QCoreApplication::exec();
     const double elapsedS = static_cast<double>(clock.elapsed()) / 1000;
-    const long long ticks = CpuTicks(watcher.processId()) - ticksBefore;
-    const double share = 100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsedS;
-    const double kbPerS = static_cast<double>(written - bytesBefore) / 1024 / elapsedS;
+    const long long ticksAfter = CpuTicks(watcher.processId());
+    // A watcher that ended, or wrote nothing, took no time because it did no work: that is no figure.
+    const bool running = watcher.state() == QProcess::Running && ticksBefore >= 0 && ticksAfter >= 0;
+    const long long bytes = written - bytesBefore;
     publish.stop();
     watcher.terminate();
     watcher.waitForFinished();
     ::close(master);
     reader.join();
-    std::printf("BENCH|tarvelo-watch, %d stations at one sample a second, share of one core|<= %g %%|%.2f %%|%s\n",
-                kStations, kCoreShareTarget, share, share <= kCoreShareTarget ? "ok" : "MISSED");
-    std::printf(
-        "BENCH|tarvelo-watch, %d stations at one sample a second, output to a 50x200 terminal|<= %g KB/s|"
-        "%.1f KB/s|%s\n",
-        kStations, kOutputTargetKbPerS, kbPerS, kbPerS <= kOutputTargetKbPerS ? "ok" : "MISSED");
+    if (!running) return missed("not running");
+    if (bytes <= 0) return missed("wrote nothing");
+    const double share =
+        100.0 * static_cast<double>(ticksAfter - ticksBefore) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsedS;
+    const double kbPerS = static_cast<double>(bytes) / 1024 / elapsedS;
+    Report("share of one core", kShareTarget, QByteArray::number(share, 'f', 2) + " %", share <= kCoreShareTarget);
+    Report("output to a 50x200 terminal", kOutputTarget, QByteArray::number(kbPerS, 'f', 1) + " KB/s",
+           kbPerS <= kOutputTargetKbPerS);
     return 0;
 }
