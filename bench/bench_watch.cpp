@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTimer>
 
@@ -41,15 +43,35 @@ int Option(const QStringList& arguments, const char* name, int fallback)
     return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
 }
 
-// User and system time of the process so far, in clock ticks.
+// User and system time so far of the process and of every process under it, in clock ticks; -1 when
+// it is gone. A --watcher script that runs the watcher under a tool (strace, valgrind) is counted
+// with the watcher, not as a process that does nothing.
 long long CpuTicks(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name, which may hold blanks, in its parentheses.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    struct Process {
+        qint64 parent;
+        long long ticks;
+    };
+    QHash<qint64, Process> processes;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 id = name.toLongLong(&isPid);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (!isPid || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        // The fields after the command name, which may hold blanks, in its parentheses.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            processes.insert(id, {fields[1].toLongLong(), fields[11].toLongLong() + fields[12].toLongLong()});
+    }
+    if (!processes.contains(pid)) return -1;
+    long long ticks = 0;
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+        qint64 above = it.key();
+        while (above != pid && processes.contains(above)) above = processes[above].parent;
+        if (above == pid) ticks += it->ticks;
+    }
+    return ticks;
 }
 
 QByteArray SamplePayload(int station, int number)
