@@ -231,8 +231,7 @@ bool MqttSubscriber::handle(const MqttPacket& packet, QByteArray& replies)
 bool MqttSubscriber::breakProtocol(const QString& what)
 {
     qCInfo(lcSubscriber) << "the broker broke the protocol:" << what;
-    if (m_handlers.protocolBroken) m_handlers.protocolBroken(what);
-    endAttempt(LinkProblem::None, "a protocol error");
+    if (closeAttempt() && m_handlers.protocolBroken) m_handlers.protocolBroken(what);
     return false;
 }
 
@@ -268,13 +267,20 @@ void MqttSubscriber::endAttempt(LinkProblem problem, const char* why)
 {
     if (m_phase == Phase::Idle) return;
     qCInfo(lcSubscriber) << "connection over:" << why;
+    closeAttempt();
+    changeLink(LinkState::Reconnecting, problem);
+}
+
+bool MqttSubscriber::closeAttempt()
+{
+    if (m_phase == Phase::Idle) return false;
     m_phase = Phase::Idle;
     m_keepAlive.stop();
     m_attemptTimeout.stop();
     m_gather.stop();
     dropSocket();
-    changeLink(LinkState::Reconnecting, problem);
     m_retry.start(nextDelaySeconds() * 1000);
+    return true;
 }
 
 void MqttSubscriber::dropSocket()

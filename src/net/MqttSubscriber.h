@@ -17,7 +17,8 @@ namespace tarvelo {
 // Every handler runs on the subscriber's thread, from its event loop.
 struct SubscriberHandlers {
     std::function<void(LinkState, LinkProblem)> linkChanged;
-    // The broker sent what MQTT does not allow; the connection ends and linkChanged follows.
+    // The broker sent what MQTT does not allow: the connection ends, told here in place of linkChanged,
+    // and the next attempt follows after the backoff.
     std::function<void(const QString& what)> protocolBroken;
     // The broker refused the subscription: nothing will come on this connection.
     std::function<void()> subscriptionRefused;
@@ -67,6 +68,8 @@ private:
     void release();
     void ping();
     void endAttempt(LinkProblem problem, const char* why);
+    // Ends the attempt without a word and schedules the next; false when none was under way.
+    bool closeAttempt();
     void dropSocket();
     int nextDelaySeconds() const;
     void changeLink(LinkState state, LinkProblem problem);

@@ -1,12 +1,16 @@
 // tarvelo-watch as its own process against publishers that mean harm: what they send reaches its
-// output only escaped, and neither its memory nor its output grows with what they send.
+// output only escaped, and neither its memory nor its output grows with what they send. And against
+// brokers it must not trust or cannot reach: each is told once, however often it is tried again.
 #include "support/BrokerProcess.h"
+#include "support/ScriptedBroker.h"
 #include "support/TestSubscriber.h"
+#include "support/TlsFiles.h"
 
 #include "net/MqttClient.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <functional>
@@ -19,11 +23,13 @@ namespace {
 // A publisher that anyone on the broker could be.
 class Publisher {
 public:
-    explicit Publisher(quint16 port)
+    explicit Publisher(quint16 port, const QString& userName = {}, const QString& password = {})
     {
         MqttOptions options;
         options.broker.host = QStringLiteral("127.0.0.1");
         options.broker.port = port;
+        options.broker.userName = userName;
+        options.broker.password = password;
         options.clientId = QStringLiteral("hostile");
         MqttHandlers handlers;
         handlers.connected = [this] { m_connected = true; };
@@ -54,10 +60,13 @@ private:
 
 class Watcher {
 public:
-    Watcher(quint16 port, const QStringList& extra = {})
+    explicit Watcher(const QStringList& arguments)
     {
-        m_process.start(qEnvironmentVariable("TARVELO_BUILD_DIR") + QStringLiteral("/tarvelo-watch"),
-                        QStringList{QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(port)} + extra);
+        m_process.start(qEnvironmentVariable("TARVELO_BUILD_DIR") + QStringLiteral("/tarvelo-watch"), arguments);
+    }
+    Watcher(quint16 port, const QStringList& extra = {})
+        : Watcher(QStringList{QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(port)} + extra)
+    {
     }
     ~Watcher()
     {
@@ -196,6 +205,142 @@ TEST(Watcher, StationsBeyondTheBoundAreLeftOutWithOneNotice)
     })) << watcher.out().count('\n');
     EXPECT_EQ(watcher.out().count('\n'), 2000 + 1);
     EXPECT_EQ(watcher.err().count("more than 2000 stations"), 1) << watcher.err().constData();
+}
+
+struct TlsCase {
+    const char* name;
+    const char* host;
+    const char* caFile;  // of TlsFiles, or nullptr for the system's authorities
+    bool accepted;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WatcherTls : public testing::TestWithParam<TlsCase> {};
+
+// The broker listens in plain for the publisher and with TLS for the watcher. A rejected broker is
+// told once, however many handshakes fail.
+TEST_P(WatcherTls, TheBrokerIsCheckedAgainstTheAuthorityAndItsName)
+{
+    const TlsCase& c = GetParam();
+    TlsFiles tls;
+    ASSERT_TRUE(tls.made);
+    const quint16 tlsPort = FreeLoopbackPort();
+    BrokerProcess broker(QStringList{QStringLiteral("listener %1 127.0.0.1").arg(tlsPort)} + tls.brokerConfig());
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Publisher publisher(broker.port());
+    ASSERT_TRUE(publisher.connect());
+    ASSERT_TRUE(publisher.send("tarvelo/zz-tls/status", "idle", true));
+    ASSERT_TRUE(publisher.allTaken(1));
+    QStringList arguments{QStringLiteral("--broker"), QStringLiteral("%1:%2").arg(c.host).arg(tlsPort),
+                          QStringLiteral("--tls")};
+    if (c.caFile) arguments << QStringLiteral("--cafile") << tls.path(c.caFile);
+    Watcher watcher(arguments);
+    ASSERT_TRUE(watcher.started());
+    if (c.accepted) {
+        EXPECT_TRUE(watcher.waitForOutput("zz-tls")) << watcher.err().constData();
+        EXPECT_EQ(watcher.err(), QByteArray());
+        return;
+    }
+    const int failedBefore = broker.logCount("OpenSSL Error");
+    ASSERT_TRUE(WaitUntil([&] { return broker.logCount("OpenSSL Error") >= failedBefore + 2; }))
+        << broker.logCount("OpenSSL Error");
+    ASSERT_TRUE(watcher.waitUntil(
+        [](const QByteArray&, const QByteArray& err) { return err.contains("certificate was not accepted"); }));
+    EXPECT_EQ(watcher.err().count("certificate was not accepted"), 1) << watcher.err().constData();
+    EXPECT_EQ(watcher.out(), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Watcher, WatcherTls,
+                         testing::Values(TlsCase{"TheRightAuthority", "127.0.0.1", "ca.crt", true},
+                                         TlsCase{"AnotherAuthority", "127.0.0.1", "other.crt", false},
+                                         TlsCase{"ANameTheCertificateDoesNotHold", "localhost", "ca.crt", false},
+                                         TlsCase{"TheSystemsAuthoritiesDoNotKnowTheTestsOwn", "127.0.0.1", nullptr,
+                                                 false}),
+                         [](const testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
+
+TEST(Watcher, TheLoginComesFromThePasswordFileAndARefusedOneIsToldOnce)
+{
+    QTemporaryDir folder;
+    const QString passwords = folder.filePath(QStringLiteral("passwords"));
+    ASSERT_EQ(RunProgram(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
+                                                              QStringLiteral("hall3"), QStringLiteral("right")}),
+              0);
+    BrokerProcess broker({QStringLiteral("allow_anonymous false"), QStringLiteral("password_file %1").arg(passwords)});
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Publisher publisher(broker.port(), QStringLiteral("hall3"), QStringLiteral("right"));
+    ASSERT_TRUE(publisher.connect());
+    ASSERT_TRUE(publisher.send("tarvelo/zz-login/status", "idle", true));
+    ASSERT_TRUE(publisher.allTaken(1));
+    const auto passwordFile = [&](const QByteArray& password) {
+        const QString path = folder.filePath(QString::fromLatin1(password));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(password) == password.size());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    };
+
+    const int refusedBefore = broker.logCount("not authorised");
+    Watcher refused(broker.port(), {QStringLiteral("--username"), QStringLiteral("hall3"),
+                                    QStringLiteral("--password-file"), passwordFile("wrong")});
+    ASSERT_TRUE(refused.started());
+    ASSERT_TRUE(WaitUntil([&] { return broker.logCount("not authorised") >= refusedBefore + 2; }))
+        << broker.logCount("not authorised");
+    ASSERT_TRUE(refused.waitUntil(
+        [](const QByteArray&, const QByteArray& err) { return err.contains("refused the user name or password"); }));
+    EXPECT_EQ(refused.err().count("refused the user name or password"), 1) << refused.err().constData();
+
+    Watcher let(broker.port(), {QStringLiteral("--username"), QStringLiteral("hall3"),
+                                QStringLiteral("--password-file"), passwordFile("right")});
+    ASSERT_TRUE(let.started());
+    EXPECT_TRUE(let.waitForOutput("zz-login")) << let.err().constData();
+}
+
+TEST(Watcher, AnIpv6BrokerIsReachedByItsAddressInBrackets)
+{
+    const quint16 ipv6Port = FreeLoopbackPort();
+    BrokerProcess broker({QStringLiteral("listener %1 ::1").arg(ipv6Port)});
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Publisher publisher(broker.port());
+    ASSERT_TRUE(publisher.connect());
+    ASSERT_TRUE(publisher.send("tarvelo/zz-ipv6/status", "idle", true));
+    ASSERT_TRUE(publisher.allTaken(1));
+    Watcher watcher({QStringLiteral("--broker"), QStringLiteral("[::1]:%1").arg(ipv6Port)});
+    ASSERT_TRUE(watcher.started());
+    EXPECT_TRUE(watcher.waitForOutput("zz-ipv6")) << watcher.err().constData();
+}
+
+TEST(Watcher, AMissingBrokerIsToldOnceAndWatchedOnceItListens)
+{
+    BrokerProcess broker;
+    Watcher watcher(broker.port());
+    ASSERT_TRUE(watcher.started());
+    ASSERT_TRUE(watcher.waitUntil([](const QByteArray&, const QByteArray& err) {
+        return err.contains("no connection to the broker, retrying");
+    }));
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
+    Publisher publisher(broker.port());
+    ASSERT_TRUE(publisher.connect());
+    ASSERT_TRUE(publisher.send("tarvelo/zz-late/status", "idle", true));
+    EXPECT_TRUE(watcher.waitForOutput("zz-late")) << watcher.err().constData();
+    EXPECT_TRUE(watcher.err().endsWith("tarvelo-watch: connected\n")) << watcher.err().constData();
+    EXPECT_EQ(watcher.err().count("no connection"), 1) << watcher.err().constData();
+}
+
+TEST(Watcher, ABrokerThatIsNotMqttIsToldOnceWhileItIsTriedAgain)
+{
+    ScriptedBroker broker;
+    broker.answerToConnect = Bytes({0x30, 0xff, 0xff, 0xff, 0xff, 0x01});
+    Watcher watcher(broker.port());
+    ASSERT_TRUE(watcher.started());
+    ASSERT_TRUE(WaitUntil([&] { return broker.connections() >= 3; }));
+    ASSERT_TRUE(watcher.waitUntil([](const QByteArray&, const QByteArray& err) {
+        return err.contains("does not allow (a remaining length of more than four bytes), retrying");
+    }));
+    EXPECT_EQ(watcher.err().count("tarvelo-watch:"), 1) << watcher.err().constData();
 }
 
 }  // namespace

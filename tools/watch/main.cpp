@@ -1,23 +1,22 @@
 // tarvelo-watch: one line per station publishing under a prefix, refreshed as its messages come.
 
-#include "net/MqttClient.h"
+#include "net/MqttSubscriber.h"
 #include "net/StationBoard.h"
 #include "net/TerminalText.h"
 #include "net/WatchCommand.h"
 #include "net/WatchScreen.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <functional>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -95,38 +94,17 @@ int main(int argc, char** argv)
     tarvelo::WatchScreen screen;
     QSet<QString> changed;
     QString notice;
+    // The subscriber reads the broker's stream in batches of kRedrawMs; what a batch changed, a notice
+    // or a new terminal size is drawn at once when the last frame is that old, else when it will be.
     QTimer redraw;
     redraw.setSingleShot(true);
-    redraw.setInterval(kRedrawMs);
-    // The client's thread leaves each message here and wakes the event loop only for the first of a
-    // batch; the redraw takes them all at once, so a thousand stations cost ten wake-ups a second.
-    struct Inbound {
-        QByteArray topic;
-        QByteArray payload;
-        qsizetype bytes;
+    QElapsedTimer sinceDrawn;
+    const auto redrawSoon = [&] {
+        if (redraw.isActive()) return;
+        redraw.start(sinceDrawn.isValid() ? int(std::max<qint64>(0, kRedrawMs - sinceDrawn.elapsed())) : 0);
     };
-    std::mutex inboxMutex;
-    std::vector<Inbound> inbox;
-    const auto deliver = [&](Inbound message) {
-        bool first = false;
-        {
-            std::lock_guard lock(inboxMutex);
-            first = inbox.empty();
-            inbox.push_back(std::move(message));
-        }
-        if (first)
-            QMetaObject::invokeMethod(&app, [&] {
-                if (!redraw.isActive()) redraw.start();
-            });
-    };
-    std::function<void(const tarvelo::StationBoard::Taken&)> taken;
     QObject::connect(&redraw, &QTimer::timeout, [&] {
-        std::vector<Inbound> messages;
-        {
-            std::lock_guard lock(inboxMutex);
-            messages.swap(inbox);
-        }
-        for (const Inbound& message : messages) taken(board.take(message.topic, message.payload, message.bytes));
+        sinceDrawn.start();
         if (terminal) {
             const auto [rows, columns] = TerminalSize();
             const QString counted = heading + QStringLiteral(" (%1 stations)").arg(board.size());
@@ -151,15 +129,16 @@ int main(int argc, char** argv)
             return;
         }
         notice = text;
-        if (!redraw.isActive()) redraw.start();
+        redrawSoon();
     };
     // Each kind of dropped message is told once: a publisher that floods must not flood the user.
     bool toldTooLarge = false;
     bool toldTooMany = false;
-    taken = [&](const tarvelo::StationBoard::Taken& result) {
+    const auto taken = [&](const tarvelo::StationBoard::Taken& result) {
         switch (result.outcome) {
             case tarvelo::StationBoard::Outcome::Changed:
                 changed.insert(result.station);
+                redrawSoon();
                 return;
             case tarvelo::StationBoard::Outcome::TooLarge:
                 if (!std::exchange(toldTooLarge, true))
@@ -179,33 +158,31 @@ int main(int argc, char** argv)
 
     tarvelo::MqttOptions mqtt = options.mqtt;
     mqtt.maxPayloadBytes = tarvelo::StationBoard::kMaxPayloadBytes;
-    tarvelo::MqttHandlers handlers;
-    std::unique_ptr<tarvelo::MqttClient> client;
-    const QByteArray pattern = (options.prefix + QStringLiteral("/+/+")).toUtf8();
-    handlers.connected = [&] {
-        if (!client->subscribe(pattern, 1))
-            QMetaObject::invokeMethod(&app, [&] { tell(QStringLiteral("the broker did not take the subscription")); });
+    tarvelo::SubscriberHandlers handlers;
+    handlers.received = [&](const QByteArray& topic, const QByteArray& payload, qsizetype bytes) {
+        taken(board.take(topic, payload, bytes));
     };
-    handlers.received = [&](const QByteArray& topic, const QByteArray& payload) {
-        deliver({topic, payload, payload.size()});
-    };
-    handlers.oversized = [&](const QByteArray& topic, qsizetype bytes) { deliver({topic, {}, bytes}); };
+    handlers.subscriptionRefused = [&] { tell(QStringLiteral("the broker did not take the subscription")); };
     // Told once for each change of the link, not at every retry.
-    std::optional<tarvelo::LinkProblem> told;
-    handlers.linkChanged = [&](tarvelo::LinkState state, tarvelo::LinkProblem problem) {
-        QMetaObject::invokeMethod(&app, [&, state, problem] {
-            if (state == tarvelo::LinkState::Connected) {
-                if (told) tell(QStringLiteral("connected"));
-                told.reset();
-                return;
-            }
-            if (told == problem) return;
-            told = problem;
-            tell(ProblemText(problem));
-        });
+    std::optional<QString> toldLink;
+    const auto tellLink = [&](const QString& text) {
+        if (toldLink == text) return;
+        toldLink = text;
+        tell(text);
     };
-    client = std::make_unique<tarvelo::MqttClient>(mqtt, handlers);
-    client->start();
+    handlers.protocolBroken = [&](const QString& what) {
+        tellLink(QStringLiteral("the broker sent what MQTT does not allow (%1), retrying").arg(what));
+    };
+    handlers.linkChanged = [&](tarvelo::LinkState state, tarvelo::LinkProblem problem) {
+        if (state == tarvelo::LinkState::Connected) {
+            if (toldLink) tell(QStringLiteral("connected"));
+            toldLink.reset();
+            return;
+        }
+        tellLink(ProblemText(problem));
+    };
+    tarvelo::MqttSubscriber subscriber(mqtt, (options.prefix + QStringLiteral("/+/+")).toUtf8(), handlers, kRedrawMs);
+    subscriber.start();
     if (::pipe(g_signalPipe) != 0) return 1;
     QSocketNotifier signalled(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalled, &QSocketNotifier::activated, &app, [&] {
@@ -214,13 +191,11 @@ int main(int argc, char** argv)
             QCoreApplication::quit();
             return;
         }
-        if (terminal && !redraw.isActive()) redraw.start();
+        if (terminal) redrawSoon();
     });
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (terminal) std::signal(SIGWINCH, OnSignal);
-    if (terminal) redraw.start();
-    const int code = QCoreApplication::exec();
-    client.reset();
-    return code;
+    if (terminal) redrawSoon();
+    return QCoreApplication::exec();
 }
