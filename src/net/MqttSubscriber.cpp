@@ -245,8 +245,8 @@ void MqttSubscriber::release()
 {
     if (!m_socket) return;
     m_holding = false;
-    // Qt reads the rest in one go as soon as the event loop looks at the socket again; its
-    // readyRead returns here to the batch's end.
+    // What Qt took while the batch gathered; the rest it reads in one go as soon as the event loop
+    // looks at the socket again, and its readyRead drains that.
     m_socket->setReadBufferSize(kReadBytes);
     drain();
 }

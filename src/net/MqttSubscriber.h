@@ -39,9 +39,9 @@ struct SubscriberHandlers {
 // first bytes that come start a pause of gatherMs during which Qt's socket may take no more than one
 // byte into its buffer (QAbstractSocket::setReadBufferSize, made for reading at points in time), so
 // the rest waits in the system's socket and wakes nobody; then it is read in one go, and reads follow
-// at once for as long as each brings much (a burst). A thousand messages a second cost some twenty
-// reads and wake-ups instead of a thousand. Over TLS, Qt decrypts records as they come and would take
-// them a byte at a time under such a limit, so a TLS connection is read as its records come.
+// at once for as long as each brings much (a burst). A thousand messages a second cost some fifty
+// reads and polls a second instead of five thousand. Over TLS, Qt decrypts records as they come and
+// would take them a byte at a time under such a limit, so a TLS connection is read as they come.
 class MqttSubscriber : public QObject {
 public:
     MqttSubscriber(MqttOptions options, QByteArray filter, SubscriberHandlers handlers, int gatherMs = 0);
