@@ -166,7 +166,8 @@ void MqttClient::watch()
         lock.lock();
         m_loopEnded = false;
         m_loopRunning = false;
-        const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(nextDelaySeconds());
+        const auto retry =
+            std::chrono::steady_clock::now() + std::chrono::seconds(RetryDelaySeconds(m_options, m_attempts));
         waitServing(lock, retry, [this] { return m_stopping; });
     }
     const bool running = m_loopRunning;
@@ -216,12 +217,10 @@ bool MqttClient::connectAndLoop()
     return m_lib->loopStart(m_mosq) == MOSQ_ERR_SUCCESS;
 }
 
-int MqttClient::nextDelaySeconds()
+int RetryDelaySeconds(const MqttOptions& options, int failedAttempts)
 {
-    // Called with the mutex held.
-    const int step = std::clamp(m_attempts, 1, 8);
-    return std::clamp(m_options.firstRetrySeconds << (step - 1), m_options.firstRetrySeconds,
-                      m_options.lastRetrySeconds);
+    const int step = std::clamp(failedAttempts, 1, 8);
+    return std::clamp(options.firstRetrySeconds << (step - 1), options.firstRetrySeconds, options.lastRetrySeconds);
 }
 
 void MqttClient::changeLink(LinkState state, LinkProblem problem)

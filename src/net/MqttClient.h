@@ -47,6 +47,10 @@ struct MqttOptions {
     qsizetype maxPayloadBytes = 0;
 };
 
+// The pause before the next attempt after this many failed ones in a row: doubling from the first
+// pause to the last.
+int RetryDelaySeconds(const MqttOptions& options, int failedAttempts);
+
 enum class LinkState { Connecting, Connected, Reconnecting };
 // SetupFailed: libmosquitto refused the client's own settings (its id, the login, the last will),
 // so no attempt is made until they change. LibraryMissing: libmosquitto itself could not be loaded.
@@ -100,7 +104,6 @@ private:
     void waitServing(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                      const std::function<bool()>& done);
     bool connectAndLoop();
-    int nextDelaySeconds();
     void changeLink(LinkState state, LinkProblem problem);
     // Disconnects and joins libmosquitto's thread.
     void endLoop();

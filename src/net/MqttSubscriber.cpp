@@ -279,7 +279,7 @@ bool MqttSubscriber::closeAttempt()
     m_attemptTimeout.stop();
     m_gather.stop();
     dropSocket();
-    m_retry.start(nextDelaySeconds() * 1000);
+    m_retry.start(RetryDelaySeconds(m_options, m_attempts) * 1000);
     return true;
 }
 
@@ -291,14 +291,6 @@ void MqttSubscriber::dropSocket()
     // This may run inside one of the socket's own signals.
     m_socket->deleteLater();
     m_socket = nullptr;
-}
-
-int MqttSubscriber::nextDelaySeconds() const
-{
-    // Doubling from the first pause to the last, as the publisher's client does.
-    const int step = std::clamp(m_attempts, 1, 8);
-    return std::clamp(m_options.firstRetrySeconds << (step - 1), m_options.firstRetrySeconds,
-                      m_options.lastRetrySeconds);
 }
 
 void MqttSubscriber::changeLink(LinkState state, LinkProblem problem)

@@ -71,7 +71,6 @@ private:
     // Ends the attempt without a word and schedules the next; false when none was under way.
     bool closeAttempt();
     void dropSocket();
-    int nextDelaySeconds() const;
     void changeLink(LinkState state, LinkProblem problem);
 
     const MqttOptions m_options;

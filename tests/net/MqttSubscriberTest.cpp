@@ -37,6 +37,8 @@ QString ProblemName(LinkProblem problem)
             return QStringLiteral("refused");
         case LinkProblem::SetupFailed:
             return QStringLiteral("setup failed");
+        case LinkProblem::LibraryMissing:
+            return QStringLiteral("library missing");
     }
     return {};
 }

@@ -66,8 +66,7 @@ QString ProblemText(tarvelo::LinkProblem problem)
             return QStringLiteral("the broker's certificate was not accepted, retrying");
         case tarvelo::LinkProblem::SetupFailed:
             return QStringLiteral("the client library refused these options");
-        case tarvelo::LinkProblem::LibraryMissing:
-            return QStringLiteral("the MQTT library libmosquitto is not installed");
+        case tarvelo::LinkProblem::LibraryMissing:  // the watcher's own subscriber needs no libmosquitto
         case tarvelo::LinkProblem::Refused:
         case tarvelo::LinkProblem::None:
             break;
