@@ -48,25 +48,26 @@ QJsonValue JsonNumber(const std::optional<double>& value)
 StationBoard::Taken StationBoard::take(const QByteArray& topic, const QByteArray& payload, qsizetype payloadBytes)
 {
     if (payloadBytes < 0) payloadBytes = payload.size();
-    // <prefix>/<station>/<channel>, the station being a single level.
-    const QString text = QString::fromUtf8(topic);
-    if (!text.startsWith(m_prefix + QLatin1Char('/'))) return {};
-    const QStringList rest = text.mid(m_prefix.size() + 1).split(QLatin1Char('/'));
-    if (rest.size() != 2 || rest[0].isEmpty()) return {};
-    const QString& name = rest[0];
-    const QString& channel = rest[1];
-    if (channel != QLatin1String("status") && channel != QLatin1String("alarm") && channel != QLatin1String("sample"))
-        return {};
-    if (payloadBytes > kMaxPayloadBytes || name.toUtf8().size() > kMaxStationNameBytes) return {Outcome::TooLarge, {}};
+    // <prefix>/<station>/<channel>, the station being a single level. Taken apart on the bytes: a
+    // thousand stations send a thousand topics a second, and only the name is wanted as text.
+    if (!topic.startsWith(m_topicStart)) return {};
+    const QByteArrayView rest = QByteArrayView(topic).sliced(m_topicStart.size());
+    const qsizetype slash = rest.indexOf('/');
+    if (slash <= 0) return {};
+    const QByteArrayView nameBytes = rest.first(slash);
+    const QByteArrayView channel = rest.sliced(slash + 1);
+    if (channel != "status" && channel != "alarm" && channel != "sample") return {};
+    if (payloadBytes > kMaxPayloadBytes || nameBytes.size() > kMaxStationNameBytes) return {Outcome::TooLarge, {}};
+    const QString name = QString::fromUtf8(nameBytes);
     const auto known = m_stations.find(name);
     if (known == m_stations.end() && m_stations.size() >= kMaxStations) return {Outcome::TooManyStations, {}};
     Station station = known == m_stations.end() ? Station{} : known.value();
-    if (channel == QLatin1String("status")) {
+    if (channel == "status") {
         station.status = QString::fromUtf8(payload.left(kMaxStatusBytes));
     } else {
         const QJsonObject json = QJsonDocument::fromJson(payload).object();
         if (json.isEmpty()) return {};
-        if (channel == QLatin1String("alarm")) {
+        if (channel == "alarm") {
             station.alarms = AlarmNames(json);
         } else {
             const QString measurement = Text(json, "measurement");
@@ -84,7 +85,10 @@ StationBoard::Taken StationBoard::take(const QByteArray& topic, const QByteArray
         }
     }
     station.line.clear();
-    m_stations.insert(name, station);
+    if (known != m_stations.end())
+        *known = std::move(station);
+    else
+        m_stations.insert(name, std::move(station));
     return {Outcome::Changed, name};
 }
 

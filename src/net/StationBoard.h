@@ -27,7 +27,7 @@ public:
         QString station;  // with Changed
     };
 
-    explicit StationBoard(QString prefix) : m_prefix(std::move(prefix)) {}
+    explicit StationBoard(const QString& prefix) : m_topicStart((prefix + QLatin1Char('/')).toUtf8()) {}
 
     // What the message did to the board. The payload is not read when it is too large, so the
     // caller may hand over only its size and an empty payload then.
@@ -58,7 +58,7 @@ private:
 
     static const QString& lineOf(const QString& name, const Station& station);
 
-    QString m_prefix;
+    QByteArray m_topicStart;  // "<prefix>/"
     QMap<QString, Station> m_stations;
 };
 
