@@ -15,11 +15,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcNet, "tarvelo.net", QtWarningMsg)
 
-// The CONNACK codes of MQTT 3.1.1 for a refused login: bad user name or password, not authorised.
-constexpr int kConnackBadCredentials = 4;
-constexpr int kConnackNotAuthorised = 5;
-// Beyond the keep-alive interval, which libmosquitto also gives a connection being set up.
-constexpr int kAttemptGraceSeconds = 5;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
 }  // namespace
@@ -217,6 +212,13 @@ bool MqttClient::connectAndLoop()
     return m_lib->loopStart(m_mosq) == MOSQ_ERR_SUCCESS;
 }
 
+bool RefusesLogin(int connackCode)
+{
+    constexpr int kBadCredentials = 4;
+    constexpr int kNotAuthorised = 5;
+    return connackCode == kBadCredentials || connackCode == kNotAuthorised;
+}
+
 int RetryDelaySeconds(const MqttOptions& options, int failedAttempts)
 {
     const int step = std::clamp(failedAttempts, 1, 8);
@@ -251,13 +253,13 @@ void MqttClient::onConnect(mosquitto*, void* self, int rc)
         std::lock_guard lock(client->m_mutex);
         client->m_connackSeen = true;
         client->m_connected = rc == 0;
-        client->m_refusal = rc == kConnackBadCredentials || rc == kConnackNotAuthorised ? LinkProblem::LoginRefused
-                            : rc != 0                                                   ? LinkProblem::Refused
-                                                                                        : LinkProblem::None;
+        client->m_refusal = RefusesLogin(rc) ? LinkProblem::LoginRefused
+                            : rc != 0        ? LinkProblem::Refused
+                                             : LinkProblem::None;
         if (rc == 0) client->m_attempts = 0;
     }
     if (rc != 0) {
-        const bool login = rc == kConnackBadCredentials || rc == kConnackNotAuthorised;
+        const bool login = RefusesLogin(rc);
         qCInfo(lcNet) << "broker refused the connection, code" << rc;
         client->changeLink(LinkState::Reconnecting, login ? LinkProblem::LoginRefused : LinkProblem::Refused);
         return;

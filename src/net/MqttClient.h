@@ -51,6 +51,14 @@ struct MqttOptions {
 // pause to the last.
 int RetryDelaySeconds(const MqttOptions& options, int failedAttempts);
 
+// An attempt that has no CONNACK within the keep-alive interval and this much more is given up, as
+// libmosquitto gives a connection being set up the keep-alive interval too.
+constexpr int kAttemptGraceSeconds = 5;
+
+// Whether a CONNACK return code of MQTT 3.1.1 refuses the login: a bad user name or password (4),
+// not authorised (5).
+bool RefusesLogin(int connackCode);
+
 enum class LinkState { Connecting, Connected, Reconnecting };
 // SetupFailed: libmosquitto refused the client's own settings (its id, the login, the last will),
 // so no attempt is made until they change. LibraryMissing: libmosquitto itself could not be loaded.

@@ -14,12 +14,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSubscriber, "tarvelo.net", QtWarningMsg)
 
-// The CONNACK codes of MQTT 3.1.1 for a refused login: bad user name or password, not authorised.
-constexpr int kConnackBadCredentials = 4;
-constexpr int kConnackNotAuthorised = 5;
+// The SUBACK return code of a refused subscription.
 constexpr int kSubscriptionRefused = 0x80;
-// An attempt that has no CONNACK within the keep-alive interval and this is given up.
-constexpr int kAttemptGraceSeconds = 5;
 // One subscription a connection, so one packet id does.
 constexpr quint16 kSubscriptionId = 1;
 // The most that Qt's buffer takes in one read, and so the most a drain holds at once however much
@@ -194,7 +190,7 @@ bool MqttSubscriber::handle(const MqttPacket& packet, QByteArray& replies)
             if (m_phase != Phase::Greeting) return breakProtocol(QStringLiteral("a second CONNACK"));
             if (packet.code != 0) {
                 qCInfo(lcSubscriber) << "broker refused the connection, code" << packet.code;
-                const bool login = packet.code == kConnackBadCredentials || packet.code == kConnackNotAuthorised;
+                const bool login = RefusesLogin(packet.code);
                 endAttempt(login ? LinkProblem::LoginRefused : LinkProblem::Refused, "the broker refused");
                 return false;
             }

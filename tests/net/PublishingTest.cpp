@@ -329,11 +329,9 @@ TEST_F(PublishingTest, DiscoveryConfigsAreRetainedWhileOnAndEmptiedWhenTurnedOff
 TEST_F(PublishingTest, ARefusedLoginIsToldOnceWhileTheMeasurementGoesOn)
 {
     QTemporaryDir folder;
-    const QString passwords = folder.filePath(QStringLiteral("passwords"));
-    ASSERT_EQ(RunProgram(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
-                                                              QStringLiteral("hall3"), QStringLiteral("right")}),
-              0);
-    BrokerProcess broker({QStringLiteral("allow_anonymous false"), QStringLiteral("password_file %1").arg(passwords)});
+    const QStringList loginOnly = OneLoginOnly(folder.path(), QStringLiteral("hall3"), QStringLiteral("right"));
+    ASSERT_FALSE(loginOnly.isEmpty());
+    BrokerProcess broker(loginOnly);
     ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
     NetworkSettings settings = settingsFor(broker.port());
     settings.userName = QStringLiteral("hall3");

@@ -265,11 +265,9 @@ INSTANTIATE_TEST_SUITE_P(Watcher, WatcherTls,
 TEST(Watcher, TheLoginComesFromThePasswordFileAndARefusedOneIsToldOnce)
 {
     QTemporaryDir folder;
-    const QString passwords = folder.filePath(QStringLiteral("passwords"));
-    ASSERT_EQ(RunProgram(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
-                                                              QStringLiteral("hall3"), QStringLiteral("right")}),
-              0);
-    BrokerProcess broker({QStringLiteral("allow_anonymous false"), QStringLiteral("password_file %1").arg(passwords)});
+    const QStringList loginOnly = OneLoginOnly(folder.path(), QStringLiteral("hall3"), QStringLiteral("right"));
+    ASSERT_FALSE(loginOnly.isEmpty());
+    BrokerProcess broker(loginOnly);
     ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
     Publisher publisher(broker.port(), QStringLiteral("hall3"), QStringLiteral("right"));
     ASSERT_TRUE(publisher.connect());

@@ -1,6 +1,7 @@
 #include "support/BrokerProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <arpa/inet.h>
@@ -53,6 +54,15 @@ int RunProgram(const QString& program, const QStringList& arguments, const QStri
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return -1;
     return process.exitCode();
+}
+
+QStringList OneLoginOnly(const QString& folder, const QString& userName, const QString& password)
+{
+    const QString passwords = QDir(folder).filePath(QStringLiteral("passwords"));
+    if (RunProgram(QStringLiteral("mosquitto_passwd"),
+                   {QStringLiteral("-b"), QStringLiteral("-c"), passwords, userName, password}) != 0)
+        return {};
+    return {QStringLiteral("allow_anonymous false"), QStringLiteral("password_file %1").arg(passwords)};
 }
 
 BrokerProcess::BrokerProcess(const QStringList& extraConfig) : m_port(FreeLoopbackPort())

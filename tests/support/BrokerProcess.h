@@ -49,4 +49,8 @@ quint16 FreeLoopbackPort();
 // Runs a program to its end; its exit code, or -1 when it did not run or finish.
 int RunProgram(const QString& program, const QStringList& arguments, const QString& folder = {});
 
+// The lines of a broker's configuration that let in only this one login, its password file written
+// into folder by mosquitto_passwd; empty when the file could not be written.
+QStringList OneLoginOnly(const QString& folder, const QString& userName, const QString& password);
+
 }  // namespace tarvelo::test
